@@ -1,0 +1,79 @@
+// Chooses the platform, loads the bundle and runs the application or a driver script.
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "app/app_classes.h"
+#include "app/driver.h"
+#include "app/options.h"
+#include "platform/headless/headless_platform.h"
+#include "runtime/text/text_engine.h"
+#ifdef ZELVARO_WITH_SDL
+#include "platform/sdl/sdl_app.h"
+#endif
+
+namespace {
+
+int runHeadless(const zl::Options& o, zl::Document doc) {
+  std::string dataDir = o.dataDir.empty() ? zl::defaultHeadlessDataDir() : o.dataDir;
+  zl::HeadlessPlatform platform(dataDir, o.bundleDir, o.verbose);
+  zl::Runtime rt(std::move(doc), zl::appClasses(), platform.services());
+  platform.attach(&rt);
+  zl::TextEngine text(o.bundleDir + "/fonts");
+  rt.setTextEngine(&text);
+  zl::installApp(rt);
+  rt.start();
+  if (o.script.empty()) return 0;
+  if (o.script == "-") return zl::runScript(std::cin, rt, platform, std::cout, std::cerr);
+  std::ifstream in(o.script);
+  if (!in) {
+    std::cerr << "cannot read the script " << o.script << '\n';
+    return 2;
+  }
+  return zl::runScript(in, rt, platform, std::cout, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int code = 0;
+  std::optional<zl::Options> o = zl::parseOptions(argc, argv, code);
+  if (!o) return code;
+  zl::Document doc;
+  try {
+    doc = zl::loadDocumentFile(o->bundleDir + "/document.json");
+  } catch (const zl::DocumentError& e) {
+    std::cerr << e.what() << '\n';
+    return 1;
+  }
+  if (o->headless) return runHeadless(*o, std::move(doc));
+#ifdef ZELVARO_WITH_SDL
+  zl::sdl::WindowOptions w;
+  w.bundleDir = o->bundleDir;
+  w.dataDir = o->dataDir;
+  w.verbose = o->verbose;
+  auto factory = [&](zl::Services s) {
+    auto rt = std::make_unique<zl::Runtime>(doc, zl::appClasses(), std::move(s));
+    zl::installApp(*rt);
+    return rt;
+  };
+  if (o->script.empty()) return zl::sdl::runWindow(w, factory);
+  std::ifstream file;
+  std::istream* in = &std::cin;
+  if (o->script != "-") {
+    file.open(o->script);
+    if (!file) {
+      std::cerr << "cannot read the script " << o->script << '\n';
+      return 2;
+    }
+    in = &file;
+  }
+  return zl::sdl::runWindow(w, factory, [&](zl::Runtime& rt, zl::DriverHost& host) {
+    return zl::runScript(*in, rt, host, std::cout, std::cerr);
+  });
+#else
+  std::cerr << "this build has no window; use --headless\n";
+  return 1;
+#endif
+}

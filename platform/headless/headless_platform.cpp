@@ -1,0 +1,113 @@
+#include "platform/headless/headless_platform.h"
+
+#include <iostream>
+
+namespace zl {
+
+using nlohmann::json;
+
+struct HeadlessPlatform::Impl : DebugLog, DialogService, ShareService, MailService, UrlService, SystemService {
+  Impl(std::string dataDir, bool echo) : store(std::move(dataDir), this), echo(echo) {}
+
+  // DebugLog
+  void line(const std::string& text) override {
+    log.push_back(text);
+    if (echo) std::cerr << text << '\n';
+  }
+  // DialogService
+  bool supported() const override { return true; }
+  void show(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+            std::function<void(const std::string&)> answered) override {
+    dialog = json{{"title", title}, {"message", message}, {"buttons", buttons}};
+    onAnswer = std::move(answered);
+  }
+  // ShareService (supported() is shared with the dialog: both always there)
+  bool genericShareAvailable() const override { return true; }
+  void share(const ShareRequest& r) override {
+    json s{{"subject", r.subject}, {"message", r.message}, {"image", nullptr}};
+    if (r.image) s["image"] = json::array({r.image->width, r.image->height});
+    shares.push_back(std::move(s));
+  }
+  // MailService
+  bool mailAvailable() const override { return true; }
+  void compose(const MailRequest& r, std::function<void(MailOutcome)> done) override {
+    mails.push_back({{"subject", r.subject}, {"to", r.to}, {"body", r.body}, {"outcome", outcomeName(MailOutcome::Sent)}});
+    if (done && rt) rt->post(*rt, [done] { done(MailOutcome::Sent); });
+  }
+  // UrlService
+  bool open(const std::string& url) override {
+    opened.push_back(url);
+    return true;
+  }
+  // SystemService
+  void keepAwake(bool on) override { awake = on; }
+  void exit() override { exited = true; }
+
+  FileStoreService store;
+  bool echo;
+  Runtime* rt = nullptr;
+  std::vector<std::string> log, opened;
+  json shares = json::array(), mails = json::array();
+  json dialog = nullptr;
+  std::function<void(const std::string&)> onAnswer;
+  bool awake = false, exited = false;
+};
+
+HeadlessPlatform::HeadlessPlatform(std::string dataDir, std::string installDir, bool echoLog)
+    : impl_(std::make_unique<Impl>(std::move(dataDir), echoLog)) {
+  installDir_ = std::move(installDir);
+}
+
+HeadlessPlatform::~HeadlessPlatform() = default;
+
+Services HeadlessPlatform::services() {
+  Services s;
+  s.log = impl_.get();
+  s.store = &impl_->store;
+  s.dialog = impl_.get();
+  s.share = impl_.get();
+  s.mail = impl_.get();
+  s.url = impl_.get();
+  s.system = impl_.get();
+  s.installDir = installDir_;
+  return s;
+}
+
+void HeadlessPlatform::attach(Runtime* rt) {
+  rt_ = rt;
+  impl_->rt = rt;
+}
+
+void HeadlessPlatform::waitMs(double ms) {
+  if (rt_) rt_->advanceTo(rt_->now() + ms);
+}
+
+void HeadlessPlatform::frames(int n) {
+  if (rt_) rt_->advanceFrames(n);
+}
+
+bool HeadlessPlatform::answer(const std::string& label) {
+  if (impl_->dialog.is_null()) return false;
+  impl_->dialog = nullptr;
+  auto cb = std::move(impl_->onAnswer);
+  impl_->onAnswer = nullptr;
+  if (cb && rt_) {
+    rt_->invoke([&] { cb(label); });
+    rt_->runPosted();
+  }
+  return true;
+}
+
+json HeadlessPlatform::recorded() const {
+  return {{"log", impl_->log},       {"opened", impl_->opened}, {"shares", impl_->shares},
+          {"mails", impl_->mails},   {"dialog", impl_->dialog}, {"exited", impl_->exited},
+          {"store", impl_->store.snapshot()}};
+}
+
+const std::vector<std::string>& HeadlessPlatform::logLines() const { return impl_->log; }
+const std::vector<std::string>& HeadlessPlatform::opened() const { return impl_->opened; }
+bool HeadlessPlatform::exited() const { return impl_->exited; }
+bool HeadlessPlatform::keptAwake() const { return impl_->awake; }
+bool HeadlessPlatform::dialogOpen() const { return !impl_->dialog.is_null(); }
+
+}  // namespace zl

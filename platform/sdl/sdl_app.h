@@ -1,0 +1,29 @@
+#pragma once
+// The window platform: SDL2 window, input, audio device and services. The same code runs on
+// Android phones through SDL.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/driver_host.h"
+#include "runtime/runtime.h"
+
+namespace zl::sdl {
+
+struct WindowOptions {
+  std::string bundleDir;
+  std::string dataDir;  // empty: SDL's per-user preference folder
+  bool verbose = false;  // debug log on standard error
+};
+
+using RuntimeFactory = std::function<std::unique_ptr<Runtime>(Services)>;
+// Runs a script against the window platform through a DriverHost; returns the exit status.
+using ScriptRunner = std::function<int(Runtime&, DriverHost&)>;
+
+// Opens the window and runs until the application exits or the window closes. With a script
+// runner, the script drives the application in the window on the real clock.
+int runWindow(const WindowOptions& options, const RuntimeFactory& make,
+              const ScriptRunner& script = nullptr);
+
+}  // namespace zl::sdl

@@ -1,0 +1,145 @@
+#include "runtime/display/elements.h"
+
+#include "runtime/runtime.h"
+#include "runtime/text/text_engine.h"
+
+namespace zl {
+
+Button::Button(Runtime& rt, const SymbolDef& symbol)
+    : DisplayObject(rt, DisplayKind::Button, symbol.className), sym_(&symbol) {
+  for (const Placement& p : sym_->button.up) {
+    std::unique_ptr<DisplayObject> obj = rt.create(p.symbol);
+    if (!obj) continue;
+    obj->setName(p.name);
+    obj->setTransform(p.transform);
+    obj->setAlpha(p.alpha);
+    obj->setVisible(p.visible);
+    attachChild(std::move(obj), children().size());
+  }
+}
+
+void Button::setPressed(bool p) {
+  if (p != pressed_) {
+    pressed_ = p;
+    markChanged();
+  }
+}
+
+Rect Button::hitBounds() const {
+  Rect out;
+  if (sym_->button.hit.empty()) {
+    for (const auto& c : children())
+      if (c->visible()) out = out.united(c->subtreeBounds());
+    return out;
+  }
+  // The hit area is never drawn: measure its symbols in place.
+  for (const Placement& p : sym_->button.hit) {
+    std::unique_ptr<DisplayObject> obj = runtime().create(p.symbol);
+    if (!obj) continue;
+    obj->setTransform(p.transform);
+    out = out.united(obj->subtreeBounds());
+  }
+  return out;
+}
+
+TextField::TextField(Runtime& rt, const SymbolDef& symbol)
+    : DisplayObject(rt, DisplayKind::Text, symbol.className),
+      def_(symbol.text),
+      text_(symbol.text.text),
+      restrict_(symbol.text.allowed) {}
+
+void TextField::setText(std::string t) {
+  if (t != text_) {
+    text_ = std::move(t);
+    markChanged();
+  }
+}
+
+namespace {
+// Decodes one UTF-8 sequence; bad bytes read as themselves so nothing loops.
+char32_t nextCodePoint(const std::string& s, size_t& i) {
+  unsigned char c = static_cast<unsigned char>(s[i++]);
+  int extra = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
+  char32_t cp = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0f : extra == 1 ? c & 0x1f : c;
+  while (extra-- > 0 && i < s.size()) cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3f);
+  return cp;
+}
+
+void appendUtf8(std::string& s, char32_t cp) {
+  if (cp < 0x80) {
+    s += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    s += static_cast<char>(0xc0 | (cp >> 6));
+    s += static_cast<char>(0x80 | (cp & 0x3f));
+  } else if (cp < 0x10000) {
+    s += static_cast<char>(0xe0 | (cp >> 12));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+    s += static_cast<char>(0x80 | (cp & 0x3f));
+  } else {
+    s += static_cast<char>(0xf0 | (cp >> 18));
+    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+    s += static_cast<char>(0x80 | (cp & 0x3f));
+  }
+}
+}  // namespace
+
+// The allowed set reads like "0-9" or "a-zA-Z_": ranges and single characters.
+bool TextField::allows(char32_t ch) const {
+  if (ch < 0x20) return false;
+  if (restrict_.empty()) return true;
+  std::vector<char32_t> cps;
+  for (size_t i = 0; i < restrict_.size();) cps.push_back(nextCodePoint(restrict_, i));
+  for (size_t i = 0; i < cps.size(); ++i) {
+    if (i + 2 < cps.size() && cps[i + 1] == U'-') {
+      if (ch >= cps[i] && ch <= cps[i + 2]) return true;
+      i += 2;
+    } else if (cps[i] == ch) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void TextField::typeCharacter(char32_t ch) {
+  if (!def_.input || !allows(ch)) return;
+  std::string t = text_;
+  appendUtf8(t, ch);
+  setText(std::move(t));
+}
+
+void TextField::backspace() {
+  if (!def_.input || text_.empty()) return;
+  size_t end = text_.size() - 1;
+  while (end > 0 && (static_cast<unsigned char>(text_[end]) & 0xc0) == 0x80) --end;
+  setText(text_.substr(0, end));
+}
+
+Rect TextField::contentBounds() const {
+  double h = def_.height;
+  if (h <= 0) {
+    if (TextEngine* te = runtime().text()) {
+      h = te->measure(def_, text_).height;
+    } else {
+      // Without a text engine (bare tests), a line per 2.5 points of size is close enough.
+      int lines = 1;
+      for (char c : text_) lines += c == '\n';
+      h = lines * def_.size * 2.5;
+    }
+  }
+  return {0, 0, def_.width, h};
+}
+
+Bitmap::Bitmap(Runtime& rt, const SymbolDef& symbol)
+    : DisplayObject(rt, DisplayKind::Bitmap, symbol.className), sym_(&symbol) {}
+
+Shape::Shape(Runtime& rt, const SymbolDef& symbol)
+    : DisplayObject(rt, DisplayKind::Shape, symbol.className), sym_(&symbol) {}
+
+Rect Shape::contentBounds() const {
+  Rect out;
+  for (const ShapeRect& r : def().rects) out = out.united({r.x, r.y, r.width, r.height});
+  return out;
+}
+
+}  // namespace zl

@@ -1,0 +1,64 @@
+#pragma once
+// The leaf kinds of the display tree and the button.
+
+#include <string>
+
+#include "runtime/display/display_object.h"
+
+namespace zl {
+
+class Button : public DisplayObject {
+ public:
+  Button(Runtime& rt, const SymbolDef& symbol);
+  const SymbolDef& symbol() const { return *sym_; }
+  bool pressed() const { return pressed_; }
+  void setPressed(bool p);
+  Rect hitBounds() const;  // local units
+
+ private:
+  const SymbolDef* sym_;
+  bool pressed_ = false;
+};
+
+class TextField : public DisplayObject {
+ public:
+  TextField(Runtime& rt, const SymbolDef& symbol);
+  const TextDef& def() const { return def_; }
+  const std::string& text() const { return text_; }
+  void setText(std::string t);
+  bool isInput() const { return def_.input; }
+  // Input only: the characters that may be typed; empty allows all.
+  const std::string& restrict() const { return restrict_; }
+  void setRestrict(std::string chars) { restrict_ = std::move(chars); }
+  bool allows(char32_t ch) const;
+  void typeCharacter(char32_t ch);  // the default action of a key in a focused input
+  void backspace();
+  Rect contentBounds() const override;
+
+ private:
+  TextDef def_;
+  std::string text_;
+  std::string restrict_;
+};
+
+class Bitmap : public DisplayObject {
+ public:
+  Bitmap(Runtime& rt, const SymbolDef& symbol);
+  const BitmapDef& def() const { return sym_->bitmap; }
+  Rect contentBounds() const override { return {0, 0, def().width, def().height}; }
+
+ private:
+  const SymbolDef* sym_;
+};
+
+class Shape : public DisplayObject {
+ public:
+  Shape(Runtime& rt, const SymbolDef& symbol);
+  const ShapeDef& def() const { return sym_->shape; }
+  Rect contentBounds() const override;
+
+ private:
+  const SymbolDef* sym_;
+};
+
+}  // namespace zl

@@ -1,0 +1,389 @@
+#include "runtime/runtime.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace zl {
+
+void ClassRegistry::add(const std::string& className, ClassFactory factory) {
+  factories_[className] = std::move(factory);
+}
+
+const ClassFactory* ClassRegistry::find(const std::string& className) const {
+  auto it = factories_.find(className);
+  return it == factories_.end() ? nullptr : &it->second;
+}
+
+Runtime::Runtime(Document doc, ClassRegistry classes, Services services)
+    : doc_(std::move(doc)),
+      classes_(std::move(classes)),
+      services_(std::move(services)),
+      stage_(std::make_unique<Container>(*this, "Stage")),
+      sound_(*this) {
+  stage_->setName("stage");
+}
+
+Runtime::~Runtime() {
+  // The tree goes before the registries its destructors might touch.
+  stage_.reset();
+}
+
+void Runtime::start() {
+  std::unique_ptr<DisplayObject> obj = create(doc_.root);
+  if (!obj || obj->kind() != DisplayKind::Clip) {
+    log("the root symbol " + doc_.root + " could not be built");
+    return;
+  }
+  root_ = Ref<Clip>(static_cast<Clip*>(obj.get()));
+  stage_->addChild(std::move(obj));  // enters the root's frame 1 at once
+  runPosted();
+}
+
+std::unique_ptr<DisplayObject> Runtime::create(const std::string& className) {
+  static thread_local int depth = 0;
+  const SymbolDef* sym = doc_.symbol(className);
+  if (!sym) {
+    log("no symbol named " + className);
+    return nullptr;
+  }
+  if (depth >= kNestingLimit) {
+    log("symbols nest too deep at " + className);
+    return nullptr;
+  }
+  ++depth;
+  struct Leave {
+    ~Leave() { --depth; }
+  } leave;
+  if (const ClassFactory* f = classes_.find(className)) return (*f)(*this, *sym);
+  switch (sym->kind) {
+    case SymbolKind::Clip: return std::make_unique<Clip>(*this, *sym);
+    case SymbolKind::Button: return std::make_unique<Button>(*this, *sym);
+    case SymbolKind::Text: return std::make_unique<TextField>(*this, *sym);
+    case SymbolKind::Bitmap: return std::make_unique<Bitmap>(*this, *sym);
+    case SymbolKind::Shape: return std::make_unique<Shape>(*this, *sym);
+  }
+  return nullptr;
+}
+
+// ---- clock, ticks and timers ----
+
+double Runtime::nextTickTime() const { return static_cast<double>(ticks_ + 1) * 1000.0 / doc_.frameRate; }
+
+double Runtime::nextDue() const {
+  double due = nextTickTime();
+  for (const Timer& t : timers_) due = std::min(due, t.due);
+  return due;
+}
+
+void Runtime::advanceTo(double ms) {
+  runPosted();
+  for (;;) {
+    double tickAt = nextTickTime();
+    const Timer* first = nullptr;
+    for (const Timer& t : timers_)
+      if (!first || t.due < first->due || (t.due == first->due && t.seq < first->seq)) first = &t;
+    double timerAt = first ? first->due : std::numeric_limits<double>::infinity();
+    double next = std::min(tickAt, timerAt);
+    if (next > ms) break;
+    now_ = std::max(now_, next);
+    if (timerAt <= tickAt) fireTimer();
+    else tick();
+    runPosted();
+  }
+  now_ = std::max(now_, ms);
+}
+
+void Runtime::advanceFrames(int n) {
+  for (int i = 0; i < n; ++i) advanceTo(nextTickTime());
+}
+
+int Runtime::setTimeout(const Lifetime& owner, double ms, std::function<void()> fn) {
+  int id = nextTimerId_++;
+  timers_.push_back({id, now_ + std::max(0.0, ms), timerSeq_++, owner.watch(), std::move(fn)});
+  return id;
+}
+
+void Runtime::clearTimeout(int id) {
+  std::erase_if(timers_, [id](const Timer& t) { return t.id == id; });
+}
+
+void Runtime::fireTimer() {
+  auto it = std::min_element(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) {
+    return a.due < b.due || (a.due == b.due && a.seq < b.seq);
+  });
+  if (it == timers_.end()) return;
+  Timer t = std::move(*it);
+  timers_.erase(it);
+  if (t.owner.expired()) return;  // a timer dies with its owner
+  invoke(t.fn);
+}
+
+void Runtime::addEnterFrame(const Lifetime& owner, const std::string& key, std::function<void()> fn) {
+  std::erase_if(enterFrame_, [](const Keyed& k) { return k.life.expired(); });
+  for (const Keyed& k : enterFrame_)
+    if (k.owner == &owner && k.key == key) return;
+  enterFrame_.push_back({&owner, owner.watch(), key, std::move(fn)});
+}
+
+void Runtime::removeEnterFrame(const Lifetime& owner, const std::string& key) {
+  std::erase_if(enterFrame_, [&](const Keyed& k) { return k.owner == &owner && k.key == key; });
+}
+
+void Runtime::notePlaying(Clip* c, bool playing) {
+  if (playing) {
+    playing_.emplace_back(c);
+  } else {
+    auto it = std::find_if(playing_.begin(), playing_.end(), [c](const Ref<Clip>& r) { return r.get() == c; });
+    if (it != playing_.end()) playing_.erase(it);
+  }
+}
+
+namespace {
+int treeDepth(const DisplayObject* o) {
+  int d = 0;
+  for (; o; o = o->parent()) ++d;
+  return d;
+}
+}  // namespace
+
+void Runtime::tick() {
+  ++ticks_;
+  // 1. Enter-frame listeners, whether or not their clip plays.
+  std::vector<std::pair<std::weak_ptr<const void>, std::function<void()>>> listeners;
+  for (const Keyed& k : enterFrame_)
+    if (!k.life.expired()) listeners.emplace_back(k.life, k.fn);
+  for (auto& [life, fn] : listeners)
+    if (!life.expired()) invoke(fn);
+
+  // 2. Every clip playing at the start of the tick advances one frame, parents first.
+  std::erase_if(playing_, [](const Ref<Clip>& r) { return !r; });
+  std::vector<std::pair<int, Ref<Clip>>> order;
+  order.reserve(playing_.size());
+  for (const Ref<Clip>& r : playing_)
+    if (r->onStage()) order.emplace_back(treeDepth(r.get()), r);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [depth, ref] : order) {
+    Clip* c = ref.get();
+    if (c && c->isPlaying()) invoke([&] { c->advance(); });
+  }
+}
+
+// ---- input ----
+
+namespace {
+struct Hit {
+  DisplayObject* target = nullptr;
+  bool leaf = false;  // a drawing was hit; its nearest clip or button takes it
+};
+
+Hit hitAt(DisplayObject* o, Point p) {
+  if (!o->visible()) return {};
+  switch (o->kind()) {
+    case DisplayKind::Button: {
+      auto* b = static_cast<Button*>(o);
+      return b->hitBounds().contains(o->globalToLocal(p)) ? Hit{o, false} : Hit{};
+    }
+    case DisplayKind::Text: {
+      auto* t = static_cast<TextField*>(o);
+      if (!t->contentBounds().contains(o->globalToLocal(p))) return {};
+      return t->isInput() ? Hit{o, false} : Hit{nullptr, true};
+    }
+    case DisplayKind::Bitmap:
+    case DisplayKind::Shape:
+      return o->contentBounds().contains(o->globalToLocal(p)) ? Hit{nullptr, true} : Hit{};
+    case DisplayKind::Clip:
+    case DisplayKind::Container: {
+      const auto& kids = o->children();
+      for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        Hit h = hitAt(it->get(), p);
+        if (h.target) return h;
+        if (h.leaf) return o->kind() == DisplayKind::Clip ? Hit{o, false} : h;
+      }
+      return {};
+    }
+  }
+  return {};
+}
+}  // namespace
+
+DisplayObject* Runtime::hitTest(double x, double y) { return hitAt(stage_.get(), {x, y}).target; }
+
+void Runtime::dispatchPointer(const char* type, DisplayObject* target, double x, double y) {
+  PointerEvent e(type, x, y, true);
+  (target ? target : stage_.get())->dispatch(e);
+}
+
+void Runtime::pointerDown(double x, double y) {
+  DisplayObject* target = hitTest(x, y);
+  pressTarget_ = Ref<DisplayObject>(target);
+  if (target && target->kind() == DisplayKind::Button) static_cast<Button*>(target)->setPressed(true);
+  if (target && target->kind() == DisplayKind::Text && static_cast<TextField*>(target)->isInput())
+    focus(static_cast<TextField*>(target));
+  dispatchPointer(ev::PointerDown, target, x, y);
+}
+
+void Runtime::pointerMove(double x, double y) { dispatchPointer(ev::PointerMove, hitTest(x, y), x, y); }
+
+void Runtime::pointerUp(double x, double y) {
+  if (DisplayObject* pressed = pressTarget_.get(); pressed && pressed->kind() == DisplayKind::Button)
+    static_cast<Button*>(pressed)->setPressed(false);
+  DisplayObject* hit = hitTest(x, y);
+  bool hadTarget = hit != nullptr;
+  Ref<DisplayObject> target(hit);
+  DisplayObject* pressed = pressTarget_.get();
+  bool same = pressed && pressed == target.get();
+  pressTarget_ = {};
+  dispatchPointer(ev::PointerUp, target.get(), x, y);
+  // Touch end, tap and click go to the release target only while it still lives.
+  {
+    PointerEvent te(ev::TouchEnd, x, y, true);
+    if (DisplayObject* t = target.get()) t->dispatch(te);
+    else if (!target.get() && !hadTarget) stage_->dispatch(te);
+  }
+  if (same && target.get()) {
+    PointerEvent tap(ev::Tap, x, y, true);
+    target->dispatch(tap);
+    if (target.get()) {
+      PointerEvent click(ev::Click, x, y, true);
+      target->dispatch(click);
+    }
+  }
+}
+
+// ---- keys ----
+
+void Runtime::addKeyListener(const Lifetime& owner, const std::string& key, Handler fn) {
+  std::erase_if(keyListeners_, [](const KeyListener& k) { return k.life.expired(); });
+  for (const KeyListener& k : keyListeners_)
+    if (k.owner == &owner && k.key == key) return;
+  keyListeners_.push_back({&owner, owner.watch(), key, std::move(fn)});
+}
+
+void Runtime::focus(TextField* t) {
+  if (focus_.get() != t) {
+    focus_ = Ref<TextField>(t);
+    markChanged();
+  }
+}
+
+void Runtime::keyDown(Key key, char32_t ch) {
+  char32_t code = key == Key::Enter ? 13 : key == Key::Backspace ? 8 : ch;
+  KeyEvent e(key, code);
+  std::vector<std::pair<std::weak_ptr<const void>, Handler>> ls;
+  for (const KeyListener& k : keyListeners_)
+    if (!k.life.expired()) ls.emplace_back(k.life, k.fn);
+  for (auto& [life, fn] : ls) {
+    if (life.expired()) continue;
+    invoke([&] { fn(e); });
+    if (e.propagationStopped()) break;
+  }
+  if (!e.propagationStopped())
+    if (TextField* t = focus_.get(); t && t->onStage()) t->dispatch(e);
+  if (e.defaultPrevented()) return;
+  switch (key) {
+    case Key::Back:
+      exit();  // the platform's own action for Back leaves the application
+      break;
+    case Key::Character:
+      if (TextField* t = focus_.get(); t && t->onStage()) t->typeCharacter(ch);
+      break;
+    case Key::Backspace:
+      if (TextField* t = focus_.get(); t && t->onStage()) t->backspace();
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- between frames ----
+
+void Runtime::post(const Lifetime& owner, std::function<void()> fn) {
+  posted_.push_back({owner.watch(), std::move(fn)});
+}
+
+void Runtime::runPosted() {
+  while (!posted_.empty()) {
+    std::vector<Posted> batch;
+    batch.swap(posted_);
+    for (Posted& p : batch)
+      if (!p.owner.expired()) invoke(p.fn);
+  }
+}
+
+void Runtime::loadText(const std::string& path, const Lifetime& owner,
+                       std::function<void(bool, const std::string&)> done) {
+  namespace fs = std::filesystem;
+  fs::path rel(path);
+  bool ok = false;
+  std::string text;
+  // Only files inside the install directory are ours to read.
+  if (!rel.is_absolute() && std::find(rel.begin(), rel.end(), fs::path("..")) == rel.end()) {
+    std::ifstream in(fs::path(services_.installDir) / rel, std::ios::binary);
+    if (in) {
+      std::stringstream ss;
+      ss << in.rdbuf();
+      text = ss.str();
+      ok = true;
+    }
+  }
+  post(owner, [done = std::move(done), ok, text = std::move(text)] { done(ok, text); });
+}
+
+// ---- services ----
+
+void Runtime::log(const std::string& line) {
+  if (services_.log) services_.log->line(line);
+}
+
+bool Runtime::openUrl(const std::string& url) {
+  if (!isAllowedUrl(url)) {
+    log("refused to open an address that is not http, https or mailto");
+    return false;
+  }
+  if (!services_.url) return false;
+  try {
+    return services_.url->open(url);
+  } catch (const std::exception& e) {
+    log(std::string("opening an address failed: ") + e.what());
+    return false;
+  }
+}
+
+void Runtime::exit() {
+  exited_ = true;
+  if (services_.system) services_.system->exit();
+}
+
+void Runtime::invoke(const std::function<void()>& fn) {
+  if (invokeDepth_ > 0) {
+    fn();
+    return;
+  }
+  struct Depth {
+    int& d;
+    explicit Depth(int& x) : d(x) { ++d; }
+    ~Depth() { --d; }
+  } depth(invokeDepth_);
+  try {
+    fn();
+  } catch (const MissingLabel&) {
+    // A go-to a missing label ends the outermost action without a report.
+  } catch (const std::exception& e) {
+    log(std::string("an action failed: ") + e.what());
+  }
+}
+
+bool Runtime::enterNesting() {
+  if (nesting_ >= kNestingLimit) {
+    log("frame entries nest too deep; cut off");
+    return false;
+  }
+  ++nesting_;
+  return true;
+}
+
+}  // namespace zl

@@ -1,0 +1,181 @@
+#pragma once
+// The timeline runtime: owns the document, the stage and the root, and runs ticks, timers,
+// input, keys, loads and service answers one at a time on one thread.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "runtime/display/clip.h"
+#include "runtime/display/elements.h"
+#include "runtime/sound/sound_model.h"
+#include "runtime/services/services.h"
+
+namespace zl {
+
+class TextEngine;
+
+using ClassFactory = std::function<std::unique_ptr<DisplayObject>(Runtime&, const SymbolDef&)>;
+
+// Behaviour classes by symbol class name.
+class ClassRegistry {
+ public:
+  void add(const std::string& className, ClassFactory factory);
+  template <class T>
+  void add(const std::string& className) {
+    add(className, [](Runtime& rt, const SymbolDef& s) { return std::make_unique<T>(rt, s); });
+  }
+  const ClassFactory* find(const std::string& className) const;
+
+ private:
+  std::map<std::string, ClassFactory, std::less<>> factories_;
+};
+
+enum class InputMode { Gesture, TouchPoint };
+
+class Runtime : public Lifetime {
+ public:
+  static constexpr int kNestingLimit = 64;
+
+  Runtime(Document doc, ClassRegistry classes, Services services);
+  ~Runtime() override;
+
+  // Builds the root from the document, adds it to the stage and enters its frame 1.
+  void start();
+
+  const Document& document() const { return doc_; }
+  const Services& services() const { return services_; }
+  Container& stage() { return *stage_; }
+  Clip* root() const { return root_.get(); }
+  SoundModel& sound() { return sound_; }
+  TextEngine* text() const { return text_; }
+  void setTextEngine(TextEngine* t) { text_ = t; }
+
+  // Builds an instance of a symbol as its registered class, or as a plain element.
+  std::unique_ptr<DisplayObject> create(const std::string& className);
+
+  // Clock and stepping. Ticks fall at multiples of 1000/rate ms, timers at their due time.
+  double now() const { return now_; }
+  long tickCount() const { return ticks_; }
+  void advanceTo(double ms);  // runs every tick and timer due up to ms, in due order
+  void advanceFrames(int n);  // exactly n ticks, the clock moving to each
+  double nextDue() const;     // the earliest tick or timer
+
+  // One-shot timers that die with their owner.
+  int setTimeout(const Lifetime& owner, double ms, std::function<void()> fn);
+  void clearTimeout(int id);
+  // Per-tick listeners keyed like event listeners; they run whether or not their clip plays.
+  void addEnterFrame(const Lifetime& owner, const std::string& key, std::function<void()> fn);
+  void removeEnterFrame(const Lifetime& owner, const std::string& key);
+
+  // Input from the platform, stage units.
+  void pointerDown(double x, double y);
+  void pointerMove(double x, double y);
+  void pointerUp(double x, double y);
+  DisplayObject* hitTest(double x, double y);  // topmost target, nullptr for the stage itself
+  void setInputMode(InputMode m) { inputMode_ = m; }
+  InputMode inputMode() const { return inputMode_; }
+  void setFocusRect(bool on) { focusRect_ = on; }
+  bool focusRect() const { return focusRect_; }
+
+  // Keys: application listeners first, then the focused text, then the default action.
+  void keyDown(Key key, char32_t ch = 0);
+  void addKeyListener(const Lifetime& owner, const std::string& key, Handler fn);
+  void focus(TextField* t);
+  TextField* focused() const { return focus_.get(); }
+
+  // Work that must happen between frames (load completions, service answers).
+  void post(const Lifetime& owner, std::function<void()> fn);
+  void runPosted();
+
+  // Loading from the install directory; the completion arrives between frames.
+  void loadText(const std::string& path, const Lifetime& owner,
+                std::function<void(bool ok, const std::string& text)> done);
+
+  // Services with the runtime's own rules on top.
+  void log(const std::string& line);
+  bool openUrl(const std::string& url);
+  void exit();
+  bool exited() const { return exited_; }
+
+  // Runs an action, listener or timer body: the outermost one catches a missing label and any
+  // other failure of bad content, so it ends silently and everything else goes on.
+  void invoke(const std::function<void()>& fn);
+
+  // Frame-entry nesting guard.
+  bool enterNesting();
+  void leaveNesting() { --nesting_; }
+
+  // Drawing: a counter that moves whenever something visible changes.
+  void markChanged() { ++version_; }
+  unsigned long version() const { return version_; }
+
+  // The application's shared state for the dump.
+  void setStatics(std::function<nlohmann::json()> f) { statics_ = std::move(f); }
+  nlohmann::json statics() const { return statics_ ? statics_() : nlohmann::json::object(); }
+
+  // Playing clips, kept so a tick touches only them.
+  void notePlaying(Clip* c, bool playing);
+
+ private:
+  void tick();
+  void fireTimer();
+  double nextTickTime() const;
+  void dispatchPointer(const char* type, DisplayObject* target, double x, double y);
+
+  struct Timer {
+    int id;
+    double due;
+    long seq;
+    std::weak_ptr<const void> owner;
+    std::function<void()> fn;
+  };
+  struct Keyed {
+    const void* owner;
+    std::weak_ptr<const void> life;
+    std::string key;
+    std::function<void()> fn;
+  };
+  struct KeyListener {
+    const void* owner;
+    std::weak_ptr<const void> life;
+    std::string key;
+    Handler fn;
+  };
+  struct Posted {
+    std::weak_ptr<const void> owner;
+    std::function<void()> fn;
+  };
+
+  Document doc_;
+  ClassRegistry classes_;
+  Services services_;
+  TextEngine* text_ = nullptr;
+  std::unique_ptr<Container> stage_;
+  Ref<Clip> root_;
+  SoundModel sound_;
+  double now_ = 0;
+  long ticks_ = 0;
+  std::vector<Timer> timers_;
+  int nextTimerId_ = 1;
+  long timerSeq_ = 0;
+  std::vector<Keyed> enterFrame_;
+  std::vector<KeyListener> keyListeners_;
+  std::vector<Posted> posted_;
+  std::vector<Ref<Clip>> playing_;
+  Ref<DisplayObject> pressTarget_;
+  Ref<TextField> focus_;
+  InputMode inputMode_ = InputMode::Gesture;
+  bool focusRect_ = true;
+  bool exited_ = false;
+  int invokeDepth_ = 0;
+  int nesting_ = 0;
+  unsigned long version_ = 0;
+  std::function<nlohmann::json()> statics_;
+};
+
+}  // namespace zl

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need.
+set -euo pipefail
+pkgs=(build-essential cmake pkg-config python3 git
+  libsdl2-dev libfreetype-dev libharfbuzz-dev libfribidi-dev libpng-dev libopusfile-dev
+  libpugixml-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-noto-core fonts-hosny-amiri espeak-ng sox opus-tools xdg-utils)
+if [ "${1:-}" = "--test" ]; then
+  pkgs+=(xvfb xauth clang-format)
+fi
+missing=()
+for p in "${pkgs[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,106 @@
+// The store's files and the address rules shared by every platform.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "runtime/services/file_store.h"
+#include "tests/support/fixture.h"
+
+namespace zl {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Lines : DebugLog {
+  void line(const std::string& t) override { lines.push_back(t); }
+  std::vector<std::string> lines;
+};
+
+TEST(Store, ValuesSurviveAReopenAfterFlush) {
+  std::string dir = test::freshDir("store");
+  {
+    FileStoreService s(dir, nullptr);
+    LocalStore* st = s.open("kelvanor_free");
+    ASSERT_TRUE(st);
+    st->set("arrBookMe", nlohmann::json::array({false, true}));
+    EXPECT_TRUE(st->flush());
+    EXPECT_FALSE(fs::exists(dir + "/kelvanor_free.json.tmp")) << "the temporary file is renamed";
+  }
+  FileStoreService again(dir, nullptr);
+  auto v = again.open("kelvanor_free")->get("arrBookMe");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(*v, nlohmann::json::array({false, true}));
+}
+
+TEST(Store, UnflushedValuesAreNotWritten) {
+  std::string dir = test::freshDir("store");
+  {
+    FileStoreService s(dir, nullptr);
+    s.open("a")->set("k", 1);
+  }
+  FileStoreService again(dir, nullptr);
+  EXPECT_FALSE(again.open("a")->get("k"));
+}
+
+TEST(Store, UnreadableFileIsMovedAsideAndTreatedAsAbsent) {
+  std::string dir = test::freshDir("store");
+  std::ofstream(dir + "/a.json") << "{not json";
+  Lines log;
+  FileStoreService s(dir, &log);
+  LocalStore* st = s.open("a");
+  EXPECT_FALSE(st->get("k"));
+  EXPECT_TRUE(fs::exists(dir + "/a.json.unreadable"));
+  EXPECT_FALSE(log.lines.empty());
+  st->set("k", 2);
+  EXPECT_TRUE(st->flush());
+  EXPECT_TRUE(fs::exists(dir + "/a.json.unreadable")) << "the broken copy is kept";
+}
+
+TEST(Store, RefusesNamesThatAreNotPlainFileNames) {
+  std::string dir = test::freshDir("store");
+  FileStoreService s(dir, nullptr);
+  for (const char* bad : {"", "../x", "a/b", ".hidden", "a b", "/etc/passwd"}) EXPECT_EQ(s.open(bad), nullptr) << bad;
+  EXPECT_NE(s.open("kelvanor_free"), nullptr);
+}
+
+TEST(Store, FlushIntoAMissingFolderFailsAndSaysSo) {
+  std::string dir = test::freshDir("store") + "/gone";
+  Lines log;
+  FileStoreService s(dir, &log);
+  LocalStore* st = s.open("a");
+  fs::remove_all(dir);
+  st->set("k", 1);
+  EXPECT_FALSE(st->flush());
+  EXPECT_FALSE(log.lines.empty());
+}
+
+TEST(Urls, GetQueryIsPercentEncoded) {
+  EXPECT_EQ(buildGetUrl("https://pay.example/form", {{"amount", "10"}, {"item name", "a&b=c/ü"}}),
+            "https://pay.example/form?amount=10&item%20name=a%26b%3Dc%2F%C3%BC");
+  EXPECT_EQ(buildGetUrl("https://x.example/?a=1", {{"b", "2"}}), "https://x.example/?a=1&b=2");
+}
+
+TEST(Urls, OnlyHttpHttpsAndMailtoAreOpened) {
+  struct Case {
+    const char* url;
+    bool ok;
+  };
+  for (Case c : {Case{"https://a.example/x", true}, Case{"HTTP://a.example", true}, Case{"mailto:me@a.example", true},
+                 Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false}, Case{"https://", false},
+                 Case{"https://a.example/x y", false}, Case{"https://a.example/\n", false}, Case{"", false}})
+    EXPECT_EQ(isAllowedUrl(c.url), c.ok) << c.url;
+}
+
+TEST(Urls, RuntimeRefusesAndLogsWithoutReachingThePlatform) {
+  test::Harness h(test::fixtureDocument());
+  h.rt->start();
+  EXPECT_FALSE(h.rt->openUrl("file:///etc/passwd"));
+  EXPECT_TRUE(h.rt->openUrl("https://a.example/"));
+  EXPECT_EQ(h.platform.opened(), (std::vector<std::string>{"https://a.example/"}));
+  EXPECT_FALSE(h.platform.logLines().empty());
+}
+
+}  // namespace
+}  // namespace zl
