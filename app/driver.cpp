@@ -64,7 +64,8 @@ std::vector<char32_t> codePoints(const std::string& s) {
     unsigned char c = static_cast<unsigned char>(s[i++]);
     int extra = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
     char32_t cp = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0f : extra == 1 ? c & 0x1f : c;
-    while (extra-- > 0 && i < s.size()) cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3f);
+    while (extra-- > 0 && i < s.size())
+      cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3f);
     out.push_back(cp);
   }
   return out;
@@ -79,8 +80,9 @@ class Session {
 
   void run(const std::string& raw) {
     std::string line = raw;
-    if (size_t hash = line.find('#'); hash != std::string::npos &&
-                                      (hash == 0 || std::isspace(static_cast<unsigned char>(line[hash - 1]))))
+    if (size_t hash = line.find('#');
+        hash != std::string::npos &&
+        (hash == 0 || std::isspace(static_cast<unsigned char>(line[hash - 1]))))
       line = line.substr(0, hash);
     std::vector<std::string> w = words(line);
     if (w.empty()) return;
@@ -99,9 +101,12 @@ class Session {
     } else if (cmd == "press" || cmd == "move" || cmd == "release") {
       need(2);
       double x = number(w[1]), y = number(w[2]);
-      if (cmd == "press") rt_.pointerDown(x, y);
-      else if (cmd == "move") rt_.pointerMove(x, y);
-      else rt_.pointerUp(x, y);
+      if (cmd == "press")
+        rt_.pointerDown(x, y);
+      else if (cmd == "move")
+        rt_.pointerMove(x, y);
+      else
+        rt_.pointerUp(x, y);
     } else if (cmd == "tap") {
       Point p;
       if (w.size() == 3) {
@@ -173,11 +178,16 @@ class Session {
   }
 
   void key(const std::string& name) {
-    if (name == "back") rt_.keyDown(Key::Back);
-    else if (name == "menu") rt_.keyDown(Key::Menu);
-    else if (name == "search") rt_.keyDown(Key::Search);
-    else if (name == "enter") rt_.keyDown(Key::Enter);
-    else if (name == "backspace") rt_.keyDown(Key::Backspace);
+    if (name == "back")
+      rt_.keyDown(Key::Back);
+    else if (name == "menu")
+      rt_.keyDown(Key::Menu);
+    else if (name == "search")
+      rt_.keyDown(Key::Search);
+    else if (name == "enter")
+      rt_.keyDown(Key::Enter);
+    else if (name == "backspace")
+      rt_.keyDown(Key::Backspace);
     else {
       std::vector<char32_t> cps = codePoints(name);
       if (cps.size() != 1) throw BadLine("unknown key: " + name);
@@ -207,7 +217,8 @@ class Session {
 
 }  // namespace
 
-int runScript(std::istream& script, Runtime& rt, DriverHost& host, std::ostream& out, std::ostream& err) {
+int runScript(std::istream& script, Runtime& rt, DriverHost& host, std::ostream& out,
+              std::ostream& err) {
   Session session(rt, host, out);
   std::string line;
   for (int n = 1; std::getline(script, line); ++n) {

@@ -8,9 +8,15 @@ using nlohmann::json;
 
 json dumpNode(const DisplayObject& node) {
   Rect b = node.subtreeBounds();
-  json j{{"name", node.name()},       {"class", node.className()}, {"kind", kindName(node.kind())},
-         {"visible", node.visible()}, {"alpha", node.alpha()},     {"x", node.x()},
-         {"y", node.y()},             {"width", b.width},          {"height", b.height}};
+  json j{{"name", node.name()},
+         {"class", node.className()},
+         {"kind", kindName(node.kind())},
+         {"visible", node.visible()},
+         {"alpha", node.alpha()},
+         {"x", node.x()},
+         {"y", node.y()},
+         {"width", b.width},
+         {"height", b.height}};
   if (node.kind() == DisplayKind::Clip) {
     const auto& c = static_cast<const Clip&>(node);
     j["frame"] = c.currentFrame();
@@ -42,7 +48,9 @@ json dumpState(Runtime& rt, const DriverHost& host) {
   json streams = json::array();
   for (const StreamState& s : rt.sound().streams())
     if (Clip* c = s.clip.get())
-      streams.push_back({{"path", pathOf(*c)}, {"class", c->className()}, {"frame", c->currentFrame()},
+      streams.push_back({{"path", pathOf(*c)},
+                         {"class", c->className()},
+                         {"frame", c->currentFrame()},
                          {"audible", s.audible}});
   json channels = json::array();
   for (const ChannelState& c : rt.sound().channels())

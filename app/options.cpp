@@ -16,7 +16,8 @@ std::string defaultBundleDir() {
 }
 
 std::string defaultHeadlessDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "zelvaro").string();
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return (fs::path(xdg) / "zelvaro").string();
   if (const char* home = std::getenv("HOME"); home && *home)
     return (fs::path(home) / ".local" / "share" / "zelvaro").string();
   return (fs::temp_directory_path() / "zelvaro").string();

@@ -12,7 +12,8 @@ struct Options {
   bool verbose = false;
 };
 
-// Parses the command line; on a bad one prints the reason and returns nothing (exit code in `code`).
+// Parses the command line; on a bad one prints the reason and returns nothing (exit code in
+// `code`).
 std::optional<Options> parseOptions(int argc, char** argv, int& code);
 std::string defaultBundleDir();
 std::string defaultHeadlessDataDir();

@@ -13,8 +13,10 @@ zl::Document bigTree(int stopped, int playing) {
   using nlohmann::json;
   json placements = json::array();
   for (int i = 0; i < stopped; ++i)
-    placements.push_back({{"name", "s" + std::to_string(i)}, {"symbol", "Still"}, {"x", i % 700}, {"y", i % 1300}});
-  for (int i = 0; i < playing; ++i) placements.push_back({{"name", "p" + std::to_string(i)}, {"symbol", "Spin"}});
+    placements.push_back(
+        {{"name", "s" + std::to_string(i)}, {"symbol", "Still"}, {"x", i % 700}, {"y", i % 1300}});
+  for (int i = 0; i < playing; ++i)
+    placements.push_back({{"name", "p" + std::to_string(i)}, {"symbol", "Spin"}});
   json doc{{"root", "Root"},
            {"symbols",
             {{{"class", "Root"}, {"kind", "clip"}, {"stops", {1}}, {"placements", placements}},
@@ -23,7 +25,10 @@ zl::Document bigTree(int stopped, int playing) {
               {"frames", 2},
               {"stops", {1}},
               {"placements", {{{"symbol", "Dot"}}}}},
-             {{"class", "Spin"}, {"kind", "clip"}, {"frames", 30}, {"placements", {{{"symbol", "Dot"}, {"last", 30}}}}},
+             {{"class", "Spin"},
+              {"kind", "clip"},
+              {"frames", 30},
+              {"placements", {{{"symbol", "Dot"}, {"last", 30}}}}},
              {{"class", "Dot"}, {"kind", "shape"}, {"rects", {{{"width", 4}, {"height", 4}}}}}}}};
   return zl::parseDocument(doc.dump());
 }

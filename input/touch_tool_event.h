@@ -15,7 +15,8 @@ class TouchToolEvent : public Event {
   static inline const std::string TOUCH_MOVE = "loadComplete";
   static inline const std::string TOUCH_UP = "downloadComplete";
 
-  TouchToolEvent(const std::string& type, TouchPoint point, bool bubbles = false, bool cancelable = false)
+  TouchToolEvent(const std::string& type, TouchPoint point, bool bubbles = false,
+                 bool cancelable = false)
       : Event(type, bubbles, cancelable), params(point) {}
 
   std::unique_ptr<Event> clone() const override;

@@ -59,18 +59,25 @@ std::unique_ptr<DisplayObject> Runtime::create(const std::string& className) {
   } leave;
   if (const ClassFactory* f = classes_.find(className)) return (*f)(*this, *sym);
   switch (sym->kind) {
-    case SymbolKind::Clip: return std::make_unique<Clip>(*this, *sym);
-    case SymbolKind::Button: return std::make_unique<Button>(*this, *sym);
-    case SymbolKind::Text: return std::make_unique<TextField>(*this, *sym);
-    case SymbolKind::Bitmap: return std::make_unique<Bitmap>(*this, *sym);
-    case SymbolKind::Shape: return std::make_unique<Shape>(*this, *sym);
+    case SymbolKind::Clip:
+      return std::make_unique<Clip>(*this, *sym);
+    case SymbolKind::Button:
+      return std::make_unique<Button>(*this, *sym);
+    case SymbolKind::Text:
+      return std::make_unique<TextField>(*this, *sym);
+    case SymbolKind::Bitmap:
+      return std::make_unique<Bitmap>(*this, *sym);
+    case SymbolKind::Shape:
+      return std::make_unique<Shape>(*this, *sym);
   }
   return nullptr;
 }
 
 // ---- clock, ticks and timers ----
 
-double Runtime::nextTickTime() const { return static_cast<double>(ticks_ + 1) * 1000.0 / doc_.frameRate; }
+double Runtime::nextTickTime() const {
+  return static_cast<double>(ticks_ + 1) * 1000.0 / doc_.frameRate;
+}
 
 double Runtime::nextDue() const {
   double due = nextTickTime();
@@ -89,8 +96,10 @@ void Runtime::advanceTo(double ms) {
     double next = std::min(tickAt, timerAt);
     if (next > ms) break;
     now_ = std::max(now_, next);
-    if (timerAt <= tickAt) fireTimer();
-    else tick();
+    if (timerAt <= tickAt)
+      fireTimer();
+    else
+      tick();
     runPosted();
   }
   now_ = std::max(now_, ms);
@@ -121,7 +130,8 @@ void Runtime::fireTimer() {
   invoke(t.fn);
 }
 
-void Runtime::addEnterFrame(const Lifetime& owner, const std::string& key, std::function<void()> fn) {
+void Runtime::addEnterFrame(const Lifetime& owner, const std::string& key,
+                            std::function<void()> fn) {
   std::erase_if(enterFrame_, [](const Keyed& k) { return k.life.expired(); });
   for (const Keyed& k : enterFrame_)
     if (k.owner == &owner && k.key == key) return;
@@ -136,7 +146,8 @@ void Runtime::notePlaying(Clip* c, bool playing) {
   if (playing) {
     playing_.emplace_back(c);
   } else {
-    auto it = std::find_if(playing_.begin(), playing_.end(), [c](const Ref<Clip>& r) { return r.get() == c; });
+    auto it = std::find_if(playing_.begin(), playing_.end(),
+                           [c](const Ref<Clip>& r) { return r.get() == c; });
     if (it != playing_.end()) playing_.erase(it);
   }
 }
@@ -220,16 +231,20 @@ void Runtime::dispatchPointer(const char* type, DisplayObject* target, double x,
 void Runtime::pointerDown(double x, double y) {
   DisplayObject* target = hitTest(x, y);
   pressTarget_ = Ref<DisplayObject>(target);
-  if (target && target->kind() == DisplayKind::Button) static_cast<Button*>(target)->setPressed(true);
+  if (target && target->kind() == DisplayKind::Button)
+    static_cast<Button*>(target)->setPressed(true);
   if (target && target->kind() == DisplayKind::Text && static_cast<TextField*>(target)->isInput())
     focus(static_cast<TextField*>(target));
   dispatchPointer(ev::PointerDown, target, x, y);
 }
 
-void Runtime::pointerMove(double x, double y) { dispatchPointer(ev::PointerMove, hitTest(x, y), x, y); }
+void Runtime::pointerMove(double x, double y) {
+  dispatchPointer(ev::PointerMove, hitTest(x, y), x, y);
+}
 
 void Runtime::pointerUp(double x, double y) {
-  if (DisplayObject* pressed = pressTarget_.get(); pressed && pressed->kind() == DisplayKind::Button)
+  if (DisplayObject* pressed = pressTarget_.get();
+      pressed && pressed->kind() == DisplayKind::Button)
     static_cast<Button*>(pressed)->setPressed(false);
   DisplayObject* hit = hitTest(x, y);
   bool hadTarget = hit != nullptr;
@@ -241,8 +256,10 @@ void Runtime::pointerUp(double x, double y) {
   // Touch end, tap and click go to the release target only while it still lives.
   {
     PointerEvent te(ev::TouchEnd, x, y, true);
-    if (DisplayObject* t = target.get()) t->dispatch(te);
-    else if (!target.get() && !hadTarget) stage_->dispatch(te);
+    if (DisplayObject* t = target.get())
+      t->dispatch(te);
+    else if (!target.get() && !hadTarget)
+      stage_->dispatch(te);
   }
   if (same && target.get()) {
     PointerEvent tap(ev::Tap, x, y, true);
@@ -276,8 +293,9 @@ void Runtime::keyDown(Key key, char32_t ch) {
   std::vector<std::pair<std::weak_ptr<const void>, Handler>> ls;
   for (const KeyListener& k : keyListeners_)
     if (!k.life.expired()) ls.emplace_back(k.life, k.fn);
-  for (auto& [life, fn] : ls) {
-    if (life.expired()) continue;
+  for (auto& entry : ls) {
+    if (entry.first.expired()) continue;
+    Handler& fn = entry.second;
     invoke([&] { fn(e); });
     if (e.propagationStopped()) break;
   }

@@ -6,7 +6,12 @@ namespace zl {
 
 using nlohmann::json;
 
-struct HeadlessPlatform::Impl : DebugLog, DialogService, ShareService, MailService, UrlService, SystemService {
+struct HeadlessPlatform::Impl : DebugLog,
+                                DialogService,
+                                ShareService,
+                                MailService,
+                                UrlService,
+                                SystemService {
   Impl(std::string dataDir, bool echo) : store(std::move(dataDir), this), echo(echo) {}
 
   // DebugLog
@@ -16,7 +21,8 @@ struct HeadlessPlatform::Impl : DebugLog, DialogService, ShareService, MailServi
   }
   // DialogService
   bool supported() const override { return true; }
-  void show(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+  void show(const std::string& title, const std::string& message,
+            const std::vector<std::string>& buttons,
             std::function<void(const std::string&)> answered) override {
     dialog = json{{"title", title}, {"message", message}, {"buttons", buttons}};
     onAnswer = std::move(answered);
@@ -31,7 +37,10 @@ struct HeadlessPlatform::Impl : DebugLog, DialogService, ShareService, MailServi
   // MailService
   bool mailAvailable() const override { return true; }
   void compose(const MailRequest& r, std::function<void(MailOutcome)> done) override {
-    mails.push_back({{"subject", r.subject}, {"to", r.to}, {"body", r.body}, {"outcome", outcomeName(MailOutcome::Sent)}});
+    mails.push_back({{"subject", r.subject},
+                     {"to", r.to},
+                     {"body", r.body},
+                     {"outcome", outcomeName(MailOutcome::Sent)}});
     if (done && rt) rt->post(*rt, [done] { done(MailOutcome::Sent); });
   }
   // UrlService
@@ -99,8 +108,12 @@ bool HeadlessPlatform::answer(const std::string& label) {
 }
 
 json HeadlessPlatform::recorded() const {
-  return {{"log", impl_->log},       {"opened", impl_->opened}, {"shares", impl_->shares},
-          {"mails", impl_->mails},   {"dialog", impl_->dialog}, {"exited", impl_->exited},
+  return {{"log", impl_->log},
+          {"opened", impl_->opened},
+          {"shares", impl_->shares},
+          {"mails", impl_->mails},
+          {"dialog", impl_->dialog},
+          {"exited", impl_->exited},
           {"store", impl_->store.snapshot()}};
 }
 

@@ -12,12 +12,18 @@ namespace zl {
 
 const char* kindName(DisplayKind k) {
   switch (k) {
-    case DisplayKind::Clip: return "clip";
-    case DisplayKind::Button: return "button";
-    case DisplayKind::Text: return "text";
-    case DisplayKind::Bitmap: return "bitmap";
-    case DisplayKind::Shape: return "shape";
-    case DisplayKind::Container: return "container";
+    case DisplayKind::Clip:
+      return "clip";
+    case DisplayKind::Button:
+      return "button";
+    case DisplayKind::Text:
+      return "text";
+    case DisplayKind::Bitmap:
+      return "bitmap";
+    case DisplayKind::Shape:
+      return "shape";
+    case DisplayKind::Container:
+      return "container";
   }
   return "clip";
 }
@@ -153,9 +159,10 @@ void DisplayObject::removeListener(const std::string& type, const Lifetime& owne
 void DisplayObject::dispatchHere(Event& e) {
   e.current_ = Ref<DisplayObject>(this);
   auto self = watch();
-  for (auto& [ownerLife, fn] : listeners_.snapshot(e.type())) {
+  for (auto& entry : listeners_.snapshot(e.type())) {
     if (self.expired()) return;  // the target died in an earlier handler
-    if (ownerLife.expired()) continue;
+    if (entry.first.expired()) continue;
+    Handler& fn = entry.second;
     rt_.invoke([&] { fn(e); });
   }
 }
@@ -230,7 +237,8 @@ void DisplayObject::enterPendingChildren() {
   for (const auto& c : children_)
     if (c->pendingFirst_) pending.emplace_back(c.get());
   for (auto& ref : pending)
-    if (DisplayObject* c = ref.get(); c && c->pendingFirst_ && c->parent_ == this) c->enterFirstFrame();
+    if (DisplayObject* c = ref.get(); c && c->pendingFirst_ && c->parent_ == this)
+      c->enterFirstFrame();
 }
 
 }  // namespace zl

@@ -81,7 +81,7 @@ class DisplayObject : public Lifetime {
   // Geometry: own content in local units, and bounds of the subtree in a given space.
   virtual Rect contentBounds() const { return {}; }
   Rect boundsIn(const DisplayObject* space) const;  // nullptr: stage
-  Rect subtreeBounds() const;  // visible subtree in the parent's units
+  Rect subtreeBounds() const;                       // visible subtree in the parent's units
   Point localToGlobal(Point p) const;
   Point globalToLocal(Point p) const;
 
@@ -113,7 +113,8 @@ class DisplayObject : public Lifetime {
 // A display container without frames.
 class Container : public DisplayObject {
  public:
-  Container(Runtime& rt, std::string className) : DisplayObject(rt, DisplayKind::Container, std::move(className)) {}
+  Container(Runtime& rt, std::string className)
+      : DisplayObject(rt, DisplayKind::Container, std::move(className)) {}
 };
 
 }  // namespace zl

@@ -10,18 +10,24 @@ using nlohmann::json;
 
 const char* kindName(SymbolKind k) {
   switch (k) {
-    case SymbolKind::Clip: return "clip";
-    case SymbolKind::Button: return "button";
-    case SymbolKind::Text: return "text";
-    case SymbolKind::Bitmap: return "bitmap";
-    case SymbolKind::Shape: return "shape";
+    case SymbolKind::Clip:
+      return "clip";
+    case SymbolKind::Button:
+      return "button";
+    case SymbolKind::Text:
+      return "text";
+    case SymbolKind::Bitmap:
+      return "bitmap";
+    case SymbolKind::Shape:
+      return "shape";
   }
   return "clip";
 }
 
 DocumentError::DocumentError(std::string sym, std::string fld, const std::string& why)
-    : std::runtime_error("document refused: " + (sym.empty() ? std::string("document") : "symbol " + sym) +
-                         ", field " + fld + ": " + why),
+    : std::runtime_error(
+          "document refused: " + (sym.empty() ? std::string("document") : "symbol " + sym) +
+          ", field " + fld + ": " + why),
       symbol(std::move(sym)),
       field(std::move(fld)) {}
 
@@ -77,11 +83,12 @@ struct Reader {
   uint32_t color(const char* field, uint32_t dflt) const {
     std::string s = text(field, "");
     if (s.empty()) return dflt;
-    if (s[0] != '#' || (s.size() != 7 && s.size() != 9)) fail(field, "colour must be #RRGGBB or #AARRGGBB");
+    if (s[0] != '#' || (s.size() != 7 && s.size() != 9))
+      fail(field, "colour must be #RRGGBB or #AARRGGBB");
     uint32_t v = 0;
     for (size_t i = 1; i < s.size(); ++i) {
       char c = s[i];
-      int d = (c >= '0' && c <= '9') ? c - '0'
+      int d = (c >= '0' && c <= '9')   ? c - '0'
               : (c >= 'a' && c <= 'f') ? c - 'a' + 10
               : (c >= 'A' && c <= 'F') ? c - 'A' + 10
                                        : -1;
@@ -122,19 +129,27 @@ std::vector<Placement> readPlacements(const json& arr, const std::string& sym, c
 }
 
 SymbolDef readSymbol(const json& j, int index) {
-  if (!j.is_object()) throw DocumentError("", "symbols[" + std::to_string(index) + "]", "not an object");
+  if (!j.is_object())
+    throw DocumentError("", "symbols[" + std::to_string(index) + "]", "not an object");
   std::string cls = j.value("class", std::string());
-  if (cls.empty()) throw DocumentError("", "symbols[" + std::to_string(index) + "].class", "missing");
+  if (cls.empty())
+    throw DocumentError("", "symbols[" + std::to_string(index) + "].class", "missing");
   Reader r{j, cls};
   SymbolDef s;
   s.className = cls;
   std::string kind = r.text("kind", "");
-  if (kind == "clip") s.kind = SymbolKind::Clip;
-  else if (kind == "button") s.kind = SymbolKind::Button;
-  else if (kind == "text") s.kind = SymbolKind::Text;
-  else if (kind == "bitmap") s.kind = SymbolKind::Bitmap;
-  else if (kind == "shape") s.kind = SymbolKind::Shape;
-  else r.fail("kind", "unknown kind '" + kind + "'");
+  if (kind == "clip")
+    s.kind = SymbolKind::Clip;
+  else if (kind == "button")
+    s.kind = SymbolKind::Button;
+  else if (kind == "text")
+    s.kind = SymbolKind::Text;
+  else if (kind == "bitmap")
+    s.kind = SymbolKind::Bitmap;
+  else if (kind == "shape")
+    s.kind = SymbolKind::Shape;
+  else
+    r.fail("kind", "unknown kind '" + kind + "'");
 
   switch (s.kind) {
     case SymbolKind::Clip: {
@@ -147,8 +162,10 @@ SymbolDef readSymbol(const json& j, int index) {
           if (name.empty()) r.fail("labels", "empty label");
           if (!frame.is_number_integer()) r.fail("labels." + name, "not a whole number");
           int f = frame.get<int>();
-          if (f < 1 || f > s.frames) r.fail("labels." + name, "frame outside 1.." + std::to_string(s.frames));
-          if (!s.frameLabels[f - 1].empty()) r.fail("labels." + name, "frame already carries a label");
+          if (f < 1 || f > s.frames)
+            r.fail("labels." + name, "frame outside 1.." + std::to_string(s.frames));
+          if (!s.frameLabels[f - 1].empty())
+            r.fail("labels." + name, "frame already carries a label");
           s.frameLabels[f - 1] = name;
           s.labels[name] = f;
         }
@@ -171,17 +188,20 @@ SymbolDef readSymbol(const json& j, int index) {
         if (sd.seconds < 0) r.fail("stream.seconds", "negative");
         s.stream = sd;
       }
-      if (const json* pl = r.at("placements")) s.placements = readPlacements(*pl, cls, "placements");
+      if (const json* pl = r.at("placements"))
+        s.placements = readPlacements(*pl, cls, "placements");
       for (size_t i = 0; i < s.placements.size(); ++i) {
         const Placement& p = s.placements[i];
         if (p.first < 1 || p.last < p.first || p.last > s.frames)
-          r.fail("placements[" + std::to_string(i) + "].first", "frames outside 1.." + std::to_string(s.frames));
+          r.fail("placements[" + std::to_string(i) + "].first",
+                 "frames outside 1.." + std::to_string(s.frames));
       }
       break;
     }
     case SymbolKind::Button: {
-      for (auto [field, vec] : {std::pair{"up", &s.button.up}, std::pair{"over", &s.button.over},
-                                std::pair{"down", &s.button.down}, std::pair{"hit", &s.button.hit}}) {
+      for (auto [field, vec] :
+           {std::pair{"up", &s.button.up}, std::pair{"over", &s.button.over},
+            std::pair{"down", &s.button.down}, std::pair{"hit", &s.button.hit}}) {
         if (const json* a = r.at(field)) *vec = readPlacements(*a, cls, field);
       }
       break;
@@ -195,14 +215,21 @@ SymbolDef readSymbol(const json& j, int index) {
       if (t.size <= 0) r.fail("size", "must be positive");
       t.color = r.color("color", t.color);
       std::string align = r.text("align", "right");
-      if (align == "left") t.align = TextAlign::Left;
-      else if (align == "center") t.align = TextAlign::Center;
-      else if (align == "right") t.align = TextAlign::Right;
-      else r.fail("align", "must be left, center or right");
+      if (align == "left")
+        t.align = TextAlign::Left;
+      else if (align == "center")
+        t.align = TextAlign::Center;
+      else if (align == "right")
+        t.align = TextAlign::Right;
+      else
+        r.fail("align", "must be left, center or right");
       std::string dir = r.text("direction", "rtl");
-      if (dir == "rtl") t.direction = TextDirection::Rtl;
-      else if (dir == "ltr") t.direction = TextDirection::Ltr;
-      else r.fail("direction", "must be rtl or ltr");
+      if (dir == "rtl")
+        t.direction = TextDirection::Rtl;
+      else if (dir == "ltr")
+        t.direction = TextDirection::Ltr;
+      else
+        r.fail("direction", "must be rtl or ltr");
       t.width = r.number("width", t.width);
       if (t.width <= 0) r.fail("width", "must be positive");
       t.height = r.number("height", 0);
@@ -286,7 +313,8 @@ Document parseDocument(std::string_view text) {
   for (const json& sj : *syms) {
     SymbolDef s = readSymbol(sj, i++);
     std::string cls = s.className;
-    if (!d.symbols.emplace(cls, std::move(s)).second) throw DocumentError(cls, "class", "defined twice");
+    if (!d.symbols.emplace(cls, std::move(s)).second)
+      throw DocumentError(cls, "class", "defined twice");
   }
   if (const json* sounds = r.at("sounds")) {
     if (!sounds->is_object()) r.fail("sounds", "not an object");
@@ -302,7 +330,8 @@ Document parseDocument(std::string_view text) {
   }
   const SymbolDef* root = d.symbol(d.root);
   if (!root) r.fail("root", "no symbol named '" + d.root + "'");
-  if (root->kind != SymbolKind::Clip) throw DocumentError(d.root, "kind", "the root must be a clip");
+  if (root->kind != SymbolKind::Clip)
+    throw DocumentError(d.root, "kind", "the root must be a clip");
   checkReferences(d);
   return d;
 }

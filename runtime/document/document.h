@@ -40,8 +40,8 @@ struct TextDef {
   TextAlign align = TextAlign::Right;
   TextDirection direction = TextDirection::Rtl;
   double width = 100;
-  double height = 0;       // 0: as tall as the laid-out lines
-  double lineHeight = 0;   // 0: the font's natural line height
+  double height = 0;      // 0: as tall as the laid-out lines
+  double lineHeight = 0;  // 0: the font's natural line height
   bool wrap = true;
   bool input = false;
   std::string allowed;  // input only: characters that may be typed, empty allows all

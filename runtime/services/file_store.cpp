@@ -56,7 +56,9 @@ std::optional<nlohmann::json> FileStore::get(const std::string& key) const {
   return *it;
 }
 
-void FileStore::set(const std::string& key, nlohmann::json value) { values_[key] = std::move(value); }
+void FileStore::set(const std::string& key, nlohmann::json value) {
+  values_[key] = std::move(value);
+}
 
 bool FileStore::flush() {
   std::string tmp = path_ + ".tmp";

@@ -6,10 +6,14 @@ namespace zl {
 
 const char* outcomeName(MailOutcome o) {
   switch (o) {
-    case MailOutcome::Sent: return "sent";
-    case MailOutcome::Saved: return "saved";
-    case MailOutcome::Cancelled: return "cancelled";
-    case MailOutcome::Failed: return "failed";
+    case MailOutcome::Sent:
+      return "sent";
+    case MailOutcome::Saved:
+      return "saved";
+    case MailOutcome::Cancelled:
+      return "cancelled";
+    case MailOutcome::Failed:
+      return "failed";
   }
   return "failed";
 }

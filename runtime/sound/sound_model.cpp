@@ -26,7 +26,8 @@ std::shared_ptr<SoundChannel> SoundModel::play(const std::string& linkage) {
   }
   double now = rt_.now();
   std::erase_if(channels_, [now](const auto& c) { return !c->playing(now); });
-  auto ch = std::make_shared<SoundChannel>(linkage, it->second.file, now, it->second.seconds * 1000.0);
+  auto ch =
+      std::make_shared<SoundChannel>(linkage, it->second.file, now, it->second.seconds * 1000.0);
   channels_.push_back(ch);
   return ch;
 }
@@ -64,7 +65,8 @@ bool SoundModel::anyAudible() const {
   for (const auto& s : streams())
     if (s.audible) return true;
   double now = rt_.now();
-  return std::any_of(channels_.begin(), channels_.end(), [now](const auto& c) { return c->playing(now); });
+  return std::any_of(channels_.begin(), channels_.end(),
+                     [now](const auto& c) { return c->playing(now); });
 }
 
 }  // namespace zl

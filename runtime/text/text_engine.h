@@ -11,7 +11,7 @@
 namespace zl {
 
 struct Image;
-struct TextLayout;  // opaque: shaped, broken and ordered lines, cached by style and text
+struct TextLayout;  // shaped, broken and ordered lines (runtime/text/text_layout.h)
 
 class TextEngine {
  public:
@@ -24,7 +24,8 @@ class TextEngine {
   // Without wrapping the lines are still aligned within def.width (when set), so x is where the
   // widest line starts. An empty text is one line tall.
   Rect measure(const TextDef& def, const std::string& text);
-  // Valid until a couple of thousand other layouts have been asked for (see text_layout.h).
+  // Cached by style and text; the reference holds until about two thousand other layouts have
+  // been asked for since.
   const TextLayout& layout(const TextDef& def, const std::string& text);
   // Layouts shaped so far; a cached layout does not count again.
   unsigned long layoutsBuilt() const;

@@ -1,8 +1,9 @@
 // Stroke measurement at the thresholds, and the touch tool's points.
 
+#include "input/swipe.h"
+
 #include <gtest/gtest.h>
 
-#include "input/swipe.h"
 #include "input/touch_tool.h"
 #include "tests/support/fixture.h"
 
@@ -37,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Stroke{"EqualAcrossAndDownIsVertical", 100, 100, 250, 250, SwipeStep::None},
                       Stroke{"MoreDownThanAcross", 100, 100, 300, 320, SwipeStep::None},
                       Stroke{"Tap", 100, 100, 100, 100, SwipeStep::None},
-                      Stroke{"NegativeFractionsTruncateTowardZero", -0.9, 10, 100.9, 10, SwipeStep::None}),
+                      Stroke{"NegativeFractionsTruncateTowardZero", -0.9, 10, 100.9, 10,
+                             SwipeStep::None}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Swipe, ReleaseWithoutPressIsIgnored) {
@@ -62,10 +64,12 @@ TEST(TouchTool, PointsCarryThePressCountAndRootCoordinates) {
   auto tool = std::make_unique<TouchTool>(*h.rt);
   TouchTool* t = static_cast<TouchTool*>(h.root().addChild(std::move(tool)));
   std::vector<std::string> seen;
-  for (const auto* type : {&TouchToolEvent::TOUCH_DOWN, &TouchToolEvent::TOUCH_MOVE, &TouchToolEvent::TOUCH_UP})
+  for (const auto* type :
+       {&TouchToolEvent::TOUCH_DOWN, &TouchToolEvent::TOUCH_MOVE, &TouchToolEvent::TOUCH_UP})
     t->addListener(*type, h.root(), "rec", [&seen](Event& e) {
       auto& te = static_cast<TouchToolEvent&>(e);
-      seen.push_back(te.type() + "@" + std::to_string(te.params.x) + "," + std::to_string(te.params.z));
+      seen.push_back(te.type() + "@" + std::to_string(te.params.x) + "," +
+                     std::to_string(te.params.z));
     });
   h.rt->pointerMove(5, 5);  // before InitTouchMode nothing is sent
   t->InitTouchMode();
@@ -74,8 +78,9 @@ TEST(TouchTool, PointsCarryThePressCountAndRootCoordinates) {
   h.rt->pointerDown(110.25, 610);  // over a button: the stage still sees it
   h.rt->pointerUp(120, 610);
   h.rt->pointerDown(10, 10);
-  EXPECT_EQ(seen, (std::vector<std::string>{"loadComplete@1.500000,0", "loadFailure@110.250000,1",
-                                            "downloadComplete@120.000000,1", "loadFailure@10.000000,2"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"loadComplete@1.500000,0", "loadFailure@110.250000,1",
+                                      "downloadComplete@120.000000,1", "loadFailure@10.000000,2"}));
   TouchToolEvent e(TouchToolEvent::TOUCH_UP, {1, 2, 3}, true);
   auto copy = e.clone();
   auto* c = dynamic_cast<TouchToolEvent*>(copy.get());
@@ -83,7 +88,8 @@ TEST(TouchTool, PointsCarryThePressCountAndRootCoordinates) {
   EXPECT_EQ(c->params.z, 3);
   EXPECT_TRUE(c->bubbles());
   EXPECT_EQ(e.toString(),
-            "[TouchToolEvent params=(x=1, y=2, z=3) type=\"downloadComplete\" bubbles=true cancelable=false]");
+            "[TouchToolEvent params=(x=1, y=2, z=3) type=\"downloadComplete\" bubbles=true "
+            "cancelable=false]");
 }
 
 }  // namespace

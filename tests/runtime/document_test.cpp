@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "runtime/document/document.h"
+
+#include <gtest/gtest.h>
 
 namespace zl {
 namespace {
@@ -51,31 +51,43 @@ const std::string kClip = R"({"class": "R", "kind": "clip"})";
 INSTANTIATE_TEST_SUITE_P(
     Cases, DocumentRefusal,
     ::testing::Values(
-        Refusal{"NotJson", "{", "", "(json)"},
-        Refusal{"NoRoot", R"({"symbols": []})", "", "root"},
+        Refusal{"NotJson", "{", "", "(json)"}, Refusal{"NoRoot", R"({"symbols": []})", "", "root"},
         Refusal{"RootMissing", withSymbols(kClip, "Q"), "", "root"},
-        Refusal{"RootNotClip", withSymbols(R"({"class": "R", "kind": "shape", "rects": []})"), "R", "kind"},
+        Refusal{"RootNotClip", withSymbols(R"({"class": "R", "kind": "shape", "rects": []})"), "R",
+                "kind"},
         Refusal{"UnknownKind", withSymbols(R"({"class": "R", "kind": "sprite"})"), "R", "kind"},
-        Refusal{"ZeroFrames", withSymbols(R"({"class": "R", "kind": "clip", "frames": 0})"), "R", "frames"},
-        Refusal{"LabelOutside", withSymbols(R"({"class": "R", "kind": "clip", "frames": 2, "labels": {"x": 3}})"),
+        Refusal{"ZeroFrames", withSymbols(R"({"class": "R", "kind": "clip", "frames": 0})"), "R",
+                "frames"},
+        Refusal{"LabelOutside",
+                withSymbols(R"({"class": "R", "kind": "clip", "frames": 2, "labels": {"x": 3}})"),
                 "R", "labels.x"},
         Refusal{"TwoLabelsOneFrame",
-                withSymbols(R"({"class": "R", "kind": "clip", "frames": 2, "labels": {"x": 1, "y": 1}})"), "R",
-                "labels.y"},
-        Refusal{"StopOutside", withSymbols(R"({"class": "R", "kind": "clip", "stops": [2]})"), "R", "stops"},
-        Refusal{"PlacementUnknownSymbol",
-                withSymbols(R"({"class": "R", "kind": "clip", "placements": [{"symbol": "Nope"}]})"), "R",
-                "placements[0].symbol"},
-        Refusal{"PlacementPastEnd",
-                withSymbols(R"({"class": "R", "kind": "clip", "frames": 2, "placements": [{"symbol": "R", "first": 1, "last": 3}]})"),
-                "R", "placements[0].first"},
-        Refusal{"BadColour", withSymbols(kClip + R"(, {"class": "T", "kind": "text", "color": "#12"})"), "T", "color"},
-        Refusal{"UnknownFont", withSymbols(kClip + R"(, {"class": "T", "kind": "text", "font": "comic"})"), "T",
+                withSymbols(
+                    R"({"class": "R", "kind": "clip", "frames": 2, "labels": {"x": 1, "y": 1}})"),
+                "R", "labels.y"},
+        Refusal{"StopOutside", withSymbols(R"({"class": "R", "kind": "clip", "stops": [2]})"), "R",
+                "stops"},
+        Refusal{
+            "PlacementUnknownSymbol",
+            withSymbols(R"({"class": "R", "kind": "clip", "placements": [{"symbol": "Nope"}]})"),
+            "R", "placements[0].symbol"},
+        Refusal{
+            "PlacementPastEnd",
+            withSymbols(
+                R"({"class": "R", "kind": "clip", "frames": 2, "placements": [{"symbol": "R", "first": 1, "last": 3}]})"),
+            "R", "placements[0].first"},
+        Refusal{"BadColour",
+                withSymbols(kClip + R"(, {"class": "T", "kind": "text", "color": "#12"})"), "T",
+                "color"},
+        Refusal{"UnknownFont",
+                withSymbols(kClip + R"(, {"class": "T", "kind": "text", "font": "comic"})"), "T",
                 "font"},
-        Refusal{"BitmapNoSize", withSymbols(kClip + R"(, {"class": "B", "kind": "bitmap", "file": "a.png"})"), "B",
+        Refusal{"BitmapNoSize",
+                withSymbols(kClip + R"(, {"class": "B", "kind": "bitmap", "file": "a.png"})"), "B",
                 "width"},
         Refusal{"TwiceDefined", withSymbols(kClip + "," + kClip), "R", "class"},
-        Refusal{"StreamWithoutFile", withSymbols(R"({"class": "R", "kind": "clip", "stream": {"seconds": 1}})"), "R",
+        Refusal{"StreamWithoutFile",
+                withSymbols(R"({"class": "R", "kind": "clip", "stream": {"seconds": 1}})"), "R",
                 "stream.file"}),
     [](const auto& info) { return std::string(info.param.name); });
 

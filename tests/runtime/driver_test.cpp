@@ -1,11 +1,12 @@
 // The scripted driver, in-process and as the real executable.
 
+#include "app/driver.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <sstream>
 
-#include "app/driver.h"
 #include "tests/support/fixture.h"
 
 namespace zl {
@@ -45,7 +46,8 @@ TEST(Driver, DumpShowsTreeSoundAndServices) {
       EXPECT_EQ(c["width"], 100);
     }
   EXPECT_TRUE(sawButton);
-  for (const char* k : {"statics", "sound", "log", "opened", "shares", "mails", "dialog", "exited", "store"})
+  for (const char* k :
+       {"statics", "sound", "log", "opened", "shares", "mails", "dialog", "exited", "store"})
     EXPECT_TRUE(d.contains(k)) << k;
   EXPECT_EQ(d["dialog"], nullptr);
   EXPECT_EQ(d["exited"], false);
@@ -69,9 +71,10 @@ TEST(Driver, BadLinesStopWithStatusTwoNamingTheLine) {
     const char* script;
     const char* line;
   };
-  for (Case c : {Case{"wait 10\nfly 3\n", "line 2"}, Case{"wait abc\n", "line 1"}, Case{"dump\n\ntap 1\n", "line 3"},
-                 Case{"frames -1\n", "line 1"}, Case{"tap nowhere.at.all\n", "line 1"},
-                 Case{"answer YES!\n", "line 1"}, Case{"type btnGo 12\n", "line 1"}, Case{"key xyz\n", "line 1"},
+  for (Case c : {Case{"wait 10\nfly 3\n", "line 2"}, Case{"wait abc\n", "line 1"},
+                 Case{"dump\n\ntap 1\n", "line 3"}, Case{"frames -1\n", "line 1"},
+                 Case{"tap nowhere.at.all\n", "line 1"}, Case{"answer YES!\n", "line 1"},
+                 Case{"type btnGo 12\n", "line 1"}, Case{"key xyz\n", "line 1"},
                  Case{"press 1\n", "line 1"}}) {
     test::Harness h(test::fixtureDocument());
     h.rt->start();
@@ -84,11 +87,9 @@ TEST(Driver, BadLinesStopWithStatusTwoNamingTheLine) {
 std::string runExe(const std::string& args, const std::string& input, int& status) {
   std::string dir = test::freshDir("exe");
   std::string in = dir + "/script.txt";
-  {
-    std::ofstream(in) << input;
-  }
-  std::string cmd = std::string(ZL_EXE) + " " + args + " --data-dir " + dir + "/data --script - < " + in + " 2>" +
-                    dir + "/err.txt";
+  { std::ofstream(in) << input; }
+  std::string cmd = std::string(ZL_EXE) + " " + args + " --data-dir " + dir +
+                    "/data --script - < " + in + " 2>" + dir + "/err.txt";
   FILE* p = popen(cmd.c_str(), "r");
   std::string out;
   char buf[4096];

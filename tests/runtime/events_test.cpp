@@ -13,7 +13,8 @@ struct Started : Harness {
   Started() : Harness(test::fixtureDocument()) { rt->start(); }
   std::vector<std::string> seen;
   void record(DisplayObject* o, const char* type, const Lifetime& owner, const std::string& tag) {
-    o->addListener(type, owner, "rec", [this, tag](Event& e) { seen.push_back(tag + ":" + e.type()); });
+    o->addListener(type, owner, "rec",
+                   [this, tag](Event& e) { seen.push_back(tag + ":" + e.type()); });
   }
 };
 
@@ -40,7 +41,8 @@ TEST(Events, PointerEventsBubbleToTheStage) {
   h.record(&h.root(), ev::PointerDown, h.root(), "root");
   h.record(&h.rt->stage(), ev::PointerDown, h.root(), "stage");
   h.rt->pointerDown(110, 610);
-  EXPECT_EQ(h.seen, (std::vector<std::string>{"btn:pointerDown", "root:pointerDown", "stage:pointerDown"}));
+  EXPECT_EQ(h.seen,
+            (std::vector<std::string>{"btn:pointerDown", "root:pointerDown", "stage:pointerDown"}));
   // A press on nothing reaches the stage alone.
   h.seen.clear();
   h.rt->pointerDown(700, 1300);
@@ -84,7 +86,8 @@ TEST(Events, TapNeedsPressAndReleaseOnOneTargetTouchEndDoesNot) {
   h.seen.clear();
   h.rt->pointerDown(110, 610);
   h.rt->pointerUp(111, 611);
-  EXPECT_EQ(h.seen, (std::vector<std::string>{"btnGo:pointerUp", "btnGo:touchEnd", "btnGo:tap", "btnGo:click"}));
+  EXPECT_EQ(h.seen, (std::vector<std::string>{"btnGo:pointerUp", "btnGo:touchEnd", "btnGo:tap",
+                                              "btnGo:click"}));
 }
 
 TEST(Events, TargetRemovedByAHandlerHearsNothingMore) {

@@ -61,7 +61,8 @@ TEST(Store, UnreadableFileIsMovedAsideAndTreatedAsAbsent) {
 TEST(Store, RefusesNamesThatAreNotPlainFileNames) {
   std::string dir = test::freshDir("store");
   FileStoreService s(dir, nullptr);
-  for (const char* bad : {"", "../x", "a/b", ".hidden", "a b", "/etc/passwd"}) EXPECT_EQ(s.open(bad), nullptr) << bad;
+  for (const char* bad : {"", "../x", "a/b", ".hidden", "a b", "/etc/passwd"})
+    EXPECT_EQ(s.open(bad), nullptr) << bad;
   EXPECT_NE(s.open("kelvanor_free"), nullptr);
 }
 
@@ -87,9 +88,11 @@ TEST(Urls, OnlyHttpHttpsAndMailtoAreOpened) {
     const char* url;
     bool ok;
   };
-  for (Case c : {Case{"https://a.example/x", true}, Case{"HTTP://a.example", true}, Case{"mailto:me@a.example", true},
-                 Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false}, Case{"https://", false},
-                 Case{"https://a.example/x y", false}, Case{"https://a.example/\n", false}, Case{"", false}})
+  for (Case c :
+       {Case{"https://a.example/x", true}, Case{"HTTP://a.example", true},
+        Case{"mailto:me@a.example", true}, Case{"file:///etc/passwd", false},
+        Case{"javascript:alert(1)", false}, Case{"https://", false},
+        Case{"https://a.example/x y", false}, Case{"https://a.example/\n", false}, Case{"", false}})
     EXPECT_EQ(isAllowedUrl(c.url), c.ok) << c.url;
 }
 

@@ -25,7 +25,8 @@ class Recorder : public Clip {
 ClassRegistry recorders(Trace& t, std::initializer_list<const char*> classes) {
   ClassRegistry reg;
   for (const char* c : classes)
-    reg.add(c, [&t](Runtime& rt, const SymbolDef& s) { return std::make_unique<Recorder>(rt, s, t); });
+    reg.add(c,
+            [&t](Runtime& rt, const SymbolDef& s) { return std::make_unique<Recorder>(rt, s, t); });
   return reg;
 }
 
@@ -34,7 +35,8 @@ TEST(Timeline, EntryRunsOwnActionThenNewChildrenDepthFirst) {
   Harness h(test::fixtureDocument(), recorders(t, {"Root", "Child", "Inner"}));
   h.rt->start();
   // mcHidden is hidden but still a timeline child: it enters like the others.
-  EXPECT_EQ(t.lines, (std::vector<std::string>{"Root:1", "mcA:1", "mcInner:1", "mcHidden:1", "mcInner:1"}));
+  EXPECT_EQ(t.lines,
+            (std::vector<std::string>{"Root:1", "mcA:1", "mcInner:1", "mcHidden:1", "mcInner:1"}));
 }
 
 TEST(Timeline, PlacementsStartContinueAndEnd) {
@@ -104,7 +106,9 @@ class LabelJumper : public Clip {
 TEST(Timeline, MissingLabelEndsTheOutermostActionSilently) {
   Trace t;
   ClassRegistry reg;
-  reg.add("Child", [&t](Runtime& rt, const SymbolDef& s) { return std::make_unique<LabelJumper>(rt, s, t); });
+  reg.add("Child", [&t](Runtime& rt, const SymbolDef& s) {
+    return std::make_unique<LabelJumper>(rt, s, t);
+  });
   Harness h(test::fixtureDocument(), std::move(reg));
   h.rt->start();
   auto* a = h.at<Clip>("mcA");
@@ -144,7 +148,9 @@ class PingPong : public Clip {
 TEST(Timeline, NestingLimitCutsOffEndlessEntries) {
   int entries = 0;
   ClassRegistry reg;
-  reg.add("Child", [&entries](Runtime& rt, const SymbolDef& s) { return std::make_unique<PingPong>(rt, s, entries); });
+  reg.add("Child", [&entries](Runtime& rt, const SymbolDef& s) {
+    return std::make_unique<PingPong>(rt, s, entries);
+  });
   Harness h(test::fixtureDocument(), std::move(reg));
   h.rt->start();
   h.at<Clip>("mcA")->gotoAndStop(2);

@@ -22,8 +22,8 @@ inline std::string readFile(const std::string& path) {
 inline std::string freshDir(const std::string& tag) {
   namespace fs = std::filesystem;
   static int n = 0;
-  fs::path p = fs::temp_directory_path() /
-               ("zelvaro-test-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+  fs::path p = fs::temp_directory_path() / ("zelvaro-test-" + tag + "-" +
+                                            std::to_string(::getpid()) + "-" + std::to_string(n++));
   fs::remove_all(p);
   fs::create_directories(p);
   return p.string();

@@ -1,0 +1,25 @@
+// A store file of any content opens: read, or moved aside and treated as absent.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
+#include "runtime/services/file_store.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string dir = (std::filesystem::temp_directory_path() /
+                                  ("zelvaro-store-fuzz-" + std::to_string(::getpid())))
+                                     .string();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/s.json", std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<long>(size));
+  zl::FileStoreService service(dir, nullptr);
+  if (zl::LocalStore* s = service.open("s")) {
+    (void)s->get("arrBookMe");
+    s->set("arrBookMe", nlohmann::json::array({true}));
+  }
+  return 0;
+}

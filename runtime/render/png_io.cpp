@@ -1,0 +1,62 @@
+// PNG files through libpng's simplified API, which converts every colour type and bit depth to
+// 8-bit RGBA for us. Bytes are packed into 0xAARRGGBB by hand so byte order never matters.
+
+#include <png.h>
+
+#include <cstring>
+
+#include "runtime/render/compositor.h"
+
+namespace zl {
+
+std::optional<Image> readPng(const std::string& path) {
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, path.c_str())) return std::nullopt;
+  img.format = PNG_FORMAT_RGBA;
+  if (img.width == 0 || img.height == 0 || img.width > 16384 || img.height > 16384) {
+    png_image_free(&img);
+    return std::nullopt;
+  }
+  std::vector<unsigned char> bytes(PNG_IMAGE_SIZE(img));
+  if (!png_image_finish_read(&img, nullptr, bytes.data(), 0, nullptr)) {
+    png_image_free(&img);
+    return std::nullopt;
+  }
+  Image out;
+  out.width = static_cast<int>(img.width);
+  out.height = static_cast<int>(img.height);
+  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+  for (size_t i = 0; i < out.pixels.size(); ++i) {
+    const unsigned char* p = bytes.data() + i * 4;
+    out.pixels[i] = uint32_t{p[3]} << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+  }
+  return out;
+}
+
+bool writePng(const Image& image, const std::string& path) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() != static_cast<size_t>(image.width) * image.height)
+    return false;
+  std::vector<unsigned char> bytes(image.pixels.size() * 4);
+  for (size_t i = 0; i < image.pixels.size(); ++i) {
+    uint32_t p = image.pixels[i];
+    unsigned char* b = bytes.data() + i * 4;
+    b[0] = static_cast<unsigned char>(p >> 16);
+    b[1] = static_cast<unsigned char>(p >> 8);
+    b[2] = static_cast<unsigned char>(p);
+    b[3] = static_cast<unsigned char>(p >> 24);
+  }
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  img.width = static_cast<png_uint_32>(image.width);
+  img.height = static_cast<png_uint_32>(image.height);
+  img.format = PNG_FORMAT_RGBA;
+  bool ok = png_image_write_to_file(&img, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
+  png_image_free(&img);
+  return ok;
+}
+
+}  // namespace zl

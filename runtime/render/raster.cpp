@@ -1,0 +1,355 @@
+#include "runtime/render/raster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zl {
+namespace {
+
+inline uint32_t div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+
+// Straight colour c over opaque d at coverage a (0..255).
+inline uint32_t over(uint32_t d, uint32_t c, uint32_t a) {
+  uint32_t na = 255 - a;
+  uint32_t r = div255(((c >> 16) & 0xff) * a + ((d >> 16) & 0xff) * na);
+  uint32_t g = div255(((c >> 8) & 0xff) * a + ((d >> 8) & 0xff) * na);
+  uint32_t b = div255((c & 0xff) * a + (d & 0xff) * na);
+  return 0xff000000u | r << 16 | g << 8 | b;
+}
+
+// Premultiplied p over opaque d, both already scaled by the object's alpha.
+inline uint32_t overPremul(uint32_t d, uint32_t p) {
+  uint32_t na = 255 - (p >> 24);
+  uint32_t r = ((p >> 16) & 0xff) + div255(((d >> 16) & 0xff) * na);
+  uint32_t g = ((p >> 8) & 0xff) + div255(((d >> 8) & 0xff) * na);
+  uint32_t b = (p & 0xff) + div255((d & 0xff) * na);
+  return 0xff000000u | std::min(r, 255u) << 16 | std::min(g, 255u) << 8 | std::min(b, 255u);
+}
+
+inline uint32_t scalePremul(uint32_t p, uint32_t m256) {
+  uint32_t a = ((p >> 24) * m256) >> 8, r = (((p >> 16) & 0xff) * m256) >> 8;
+  uint32_t g = (((p >> 8) & 0xff) * m256) >> 8, b = ((p & 0xff) * m256) >> 8;
+  return a << 24 | r << 16 | g << 8 | b;
+}
+
+// The colour's own alpha times the object's, as a coverage multiplier 0..256.
+inline uint32_t alphaMul(uint32_t argb, double alpha) {
+  double m = (argb >> 24) / 255.0 * std::clamp(alpha, 0.0, 1.0);
+  return static_cast<uint32_t>(std::lround(m * 256));
+}
+
+// The rounded rectangle's horizontal extent at height y.
+bool spanAt(const RoundRect& r, double y, double& left, double& right) {
+  if (y < r.y0 || y > r.y1) return false;
+  double inset = 0;
+  if (r.radius > 0) {
+    double dy = 0;
+    if (y < r.y0 + r.radius)
+      dy = r.y0 + r.radius - y;
+    else if (y > r.y1 - r.radius)
+      dy = y - (r.y1 - r.radius);
+    if (dy > 0) inset = r.radius - std::sqrt(std::max(0.0, r.radius * r.radius - dy * dy));
+  }
+  left = r.x0 + inset;
+  right = r.x1 - inset;
+  return left < right;
+}
+
+RoundRect normalised(RoundRect r) {
+  if (r.x1 < r.x0) std::swap(r.x0, r.x1);
+  if (r.y1 < r.y0) std::swap(r.y0, r.y1);
+  r.radius = std::clamp(r.radius, 0.0, std::min(r.x1 - r.x0, r.y1 - r.y0) / 2);
+  return r;
+}
+
+constexpr int kSub = 4;  // sub-scanlines per pixel row
+
+enum class RowShape { None, Straight, Other };
+
+// How r covers pixel row py: not at all, fully in height with one span clear of the corners
+// (left, right set), or anything else (edges and corners, which need sub-scanlines).
+RowShape rowShape(const RoundRect& r, int py, double& left, double& right) {
+  if (py + 1 <= r.y0 || py >= r.y1) return RowShape::None;
+  if (py >= r.y0 + r.radius && py + 1 <= r.y1 - r.radius && spanAt(r, py + 0.5, left, right))
+    return RowShape::Straight;
+  return RowShape::Other;
+}
+
+// Adds value to pixels [p0, p1) of a row kept as differences: diff[i] - diff[i-1] is what
+// pixel xa + i gains, so a span costs two writes however long it is.
+inline void addRun(float* diff, int xa, int w, int p0, int p1, float value) {
+  p0 = std::max(p0, xa) - xa;
+  p1 = std::min(p1, xa + w) - xa;
+  if (p0 >= p1) return;
+  diff[p0] += value;
+  diff[p1] -= value;
+}
+
+// Adds sign * coverage of one row of r into diff[0..w], pixel xa first.
+void accumulateRow(const RoundRect& r, int py, int xa, int w, float sign, float* diff) {
+  const float weight = sign / kSub;
+  for (int s = 0; s < kSub; ++s) {
+    double l, rt;
+    if (!spanAt(r, py + (s + 0.5) / kSub, l, rt)) continue;
+    int p0 = static_cast<int>(std::floor(l)), p1 = static_cast<int>(std::ceil(rt));
+    if (p1 - p0 <= 1) {
+      addRun(diff, xa, w, p0, p0 + 1, weight * static_cast<float>(rt - l));
+      continue;
+    }
+    addRun(diff, xa, w, p0, p0 + 1, weight * static_cast<float>(p0 + 1 - l));
+    addRun(diff, xa, w, p1 - 1, p1, weight * static_cast<float>(rt - (p1 - 1)));
+    addRun(diff, xa, w, p0 + 1, p1 - 1, weight);
+  }
+}
+
+void blendRow(uint32_t* row, int xa, int w, const float* diff, uint32_t argb, uint32_t m256) {
+  const float scale = static_cast<float>(m256) * 255.0f / 256.0f;
+  float cov = 0;
+  for (int i = 0; i < w; ++i) {
+    cov += diff[i];
+    if (cov <= 1e-4f) continue;
+    uint32_t a = static_cast<uint32_t>(std::min(1.0f, cov) * scale + 0.5f);
+    if (a) row[xa + i] = over(row[xa + i], argb, a);
+  }
+}
+
+// One straight span at full vertical coverage: fringe pixels, then a solid run.
+void blendSpan(uint32_t* row, int fw, double l, double r, uint32_t argb, uint32_t m256) {
+  int p0 = static_cast<int>(std::floor(l)), p1 = static_cast<int>(std::ceil(r));
+  auto pixel = [&](int px, double c) {
+    if (px < 0 || px >= fw || c <= 0) return;
+    uint32_t a = static_cast<uint32_t>(std::lround(std::min(1.0, c) * m256 * 255.0 / 256.0));
+    if (a) row[px] = over(row[px], argb, a);
+  };
+  if (p1 - p0 <= 1) {
+    pixel(p0, r - l);
+    return;
+  }
+  pixel(p0, p0 + 1 - l);
+  pixel(p1 - 1, r - (p1 - 1));
+  int a0 = std::max(0, p0 + 1), a1 = std::min(fw, p1 - 1);
+  if (a0 >= a1) return;
+  uint32_t a = (m256 * 255 + 128) >> 8;
+  if (a >= 255) {
+    std::fill(row + a0, row + a1, 0xff000000u | (argb & 0xffffff));
+  } else if (a) {
+    for (int px = a0; px < a1; ++px) row[px] = over(row[px], argb, a);
+  }
+}
+
+}  // namespace
+
+PremulImage premultiply(const Image& straight) {
+  PremulImage out;
+  out.width = straight.width;
+  out.height = straight.height;
+  out.pixels.resize(straight.pixels.size());
+  bool opaque = true;
+  for (size_t i = 0; i < straight.pixels.size(); ++i) {
+    uint32_t p = straight.pixels[i], a = p >> 24;
+    if (a == 255) {
+      out.pixels[i] = p;
+      continue;
+    }
+    opaque = false;
+    uint32_t r = div255(((p >> 16) & 0xff) * a), g = div255(((p >> 8) & 0xff) * a);
+    uint32_t b = div255((p & 0xff) * a);
+    out.pixels[i] = a << 24 | r << 16 | g << 8 | b;
+  }
+  out.opaque = opaque;
+  return out;
+}
+
+namespace {
+
+PremulImage halve(const PremulImage& src, bool halveX, bool halveY) {
+  PremulImage out;
+  out.width = halveX ? std::max(1, src.width / 2) : src.width;
+  out.height = halveY ? std::max(1, src.height / 2) : src.height;
+  out.opaque = src.opaque;
+  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+  int fx = halveX ? 2 : 1, fy = halveY ? 2 : 1;
+  for (int y = 0; y < out.height; ++y) {
+    for (int x = 0; x < out.width; ++x) {
+      uint32_t sum[4] = {0, 0, 0, 0};
+      for (int j = 0; j < fy; ++j) {
+        const uint32_t* row = src.pixels.data() +
+                              static_cast<size_t>(std::min(src.height - 1, y * fy + j)) * src.width;
+        for (int i = 0; i < fx; ++i) {
+          uint32_t p = row[std::min(src.width - 1, x * fx + i)];
+          sum[0] += p >> 24, sum[1] += (p >> 16) & 0xff, sum[2] += (p >> 8) & 0xff,
+              sum[3] += p & 0xff;
+        }
+      }
+      int n = fx * fy, h = n / 2;
+      out.pixels[static_cast<size_t>(y) * out.width + x] = (sum[0] + h) / n << 24 |
+                                                           (sum[1] + h) / n << 16 |
+                                                           (sum[2] + h) / n << 8 | (sum[3] + h) / n;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+PremulImage scaleBilinear(const PremulImage& input, int width, int height) {
+  PremulImage out;
+  if (width <= 0 || height <= 0 || input.width <= 0 || input.height <= 0) return out;
+  const PremulImage* src = &input;
+  PremulImage reduced;
+  while (src->width >= 2 * width || src->height >= 2 * height) {
+    reduced = halve(*src, src->width >= 2 * width, src->height >= 2 * height);
+    src = &reduced;
+  }
+  out.width = width;
+  out.height = height;
+  out.opaque = src->opaque;
+  out.pixels.resize(static_cast<size_t>(width) * height);
+  // Sample at destination pixel centres; weights in 1/256.
+  std::vector<int> x0(width), x1(width), wx(width);
+  for (int x = 0; x < width; ++x) {
+    double fx = (x + 0.5) * src->width / width - 0.5;
+    int i = static_cast<int>(std::floor(fx));
+    wx[x] = static_cast<int>(std::lround((fx - i) * 256));
+    x0[x] = std::clamp(i, 0, src->width - 1);
+    x1[x] = std::clamp(i + 1, 0, src->width - 1);
+  }
+  for (int y = 0; y < height; ++y) {
+    double fy = (y + 0.5) * src->height / height - 0.5;
+    int j = static_cast<int>(std::floor(fy));
+    uint32_t wy = static_cast<uint32_t>(std::lround((fy - j) * 256));
+    const uint32_t* r0 =
+        src->pixels.data() + static_cast<size_t>(std::clamp(j, 0, src->height - 1)) * src->width;
+    const uint32_t* r1 = src->pixels.data() +
+                         static_cast<size_t>(std::clamp(j + 1, 0, src->height - 1)) * src->width;
+    uint32_t* o = out.pixels.data() + static_cast<size_t>(y) * width;
+    for (int x = 0; x < width; ++x) {
+      uint32_t w1 = static_cast<uint32_t>(wx[x]), w0 = 256 - w1;
+      uint32_t a = r0[x0[x]], b = r0[x1[x]], c = r1[x0[x]], d = r1[x1[x]];
+      uint32_t res = 0;
+      for (int sh = 0; sh < 32; sh += 8) {
+        uint32_t top = ((a >> sh) & 0xff) * w0 + ((b >> sh) & 0xff) * w1;
+        uint32_t bot = ((c >> sh) & 0xff) * w0 + ((d >> sh) & 0xff) * w1;
+        uint32_t v = (top * (256 - wy) + bot * wy + (1u << 15)) >> 16;
+        res |= std::min(v, 255u) << sh;
+      }
+      o[x] = res;
+    }
+  }
+  return out;
+}
+
+void fillFrame(Image& frame, uint32_t argb) {
+  std::fill(frame.pixels.begin(), frame.pixels.end(), argb);
+}
+
+void fillRoundRect(Image& frame, const RoundRect& in, uint32_t argb, double alpha) {
+  uint32_t m256 = alphaMul(argb, alpha);
+  if (m256 == 0) return;
+  RoundRect r = normalised(in);
+  int ya = std::max(0, static_cast<int>(std::floor(r.y0)));
+  int yb = std::min(frame.height, static_cast<int>(std::ceil(r.y1)));
+  int xa = std::max(0, static_cast<int>(std::floor(r.x0)));
+  int xb = std::min(frame.width, static_cast<int>(std::ceil(r.x1)));
+  if (ya >= yb || xa >= xb) return;
+  std::vector<float> cov;
+  for (int py = ya; py < yb; ++py) {
+    uint32_t* row = frame.pixels.data() + static_cast<size_t>(py) * frame.width;
+    // Rows clear of the corners and of the top and bottom edges are one straight span.
+    double l, rt;
+    RowShape shape = rowShape(r, py, l, rt);
+    if (shape == RowShape::None) continue;
+    if (shape == RowShape::Straight) {
+      blendSpan(row, frame.width, l, rt, argb, m256);
+      continue;
+    }
+    cov.assign(static_cast<size_t>(xb - xa) + 1, 0.0f);
+    accumulateRow(r, py, xa, xb - xa, 1.0f, cov.data());
+    blendRow(row, xa, xb - xa, cov.data(), argb, m256);
+  }
+}
+
+void strokeRoundRect(Image& frame, const RoundRect& in, double width, uint32_t argb, double alpha) {
+  uint32_t m256 = alphaMul(argb, alpha);
+  if (m256 == 0 || width <= 0) return;
+  RoundRect r = normalised(in);
+  double h = width / 2;
+  RoundRect outer{r.x0 - h, r.y0 - h, r.x1 + h, r.y1 + h, r.radius > 0 ? r.radius + h : 0};
+  RoundRect inner{r.x0 + h, r.y0 + h, r.x1 - h, r.y1 - h, std::max(0.0, r.radius - h)};
+  bool hollow = inner.x0 < inner.x1 && inner.y0 < inner.y1;
+  outer = normalised(outer);
+  if (hollow) inner = normalised(inner);
+  int ya = std::max(0, static_cast<int>(std::floor(outer.y0)));
+  int yb = std::min(frame.height, static_cast<int>(std::ceil(outer.y1)));
+  int xa = std::max(0, static_cast<int>(std::floor(outer.x0)));
+  int xb = std::min(frame.width, static_cast<int>(std::ceil(outer.x1)));
+  if (ya >= yb || xa >= xb) return;
+  std::vector<float> cov;
+  for (int py = ya; py < yb; ++py) {
+    uint32_t* row = frame.pixels.data() + static_cast<size_t>(py) * frame.width;
+    // Away from the corners a row of the band is one span (above or below the hole) or two
+    // (either side of it).
+    double lo, ro, li = 0, ri = 0;
+    RowShape o = rowShape(outer, py, lo, ro);
+    RowShape i = hollow ? rowShape(inner, py, li, ri) : RowShape::None;
+    if (o == RowShape::None) continue;
+    if (o == RowShape::Straight && i == RowShape::None) {
+      blendSpan(row, frame.width, lo, ro, argb, m256);
+      continue;
+    }
+    if (o == RowShape::Straight && i == RowShape::Straight && lo <= li && ri <= ro) {
+      blendSpan(row, frame.width, lo, li, argb, m256);
+      blendSpan(row, frame.width, ri, ro, argb, m256);
+      continue;
+    }
+    cov.assign(static_cast<size_t>(xb - xa) + 1, 0.0f);
+    accumulateRow(outer, py, xa, xb - xa, 1.0f, cov.data());
+    if (hollow) accumulateRow(inner, py, xa, xb - xa, -1.0f, cov.data());
+    blendRow(row, xa, xb - xa, cov.data(), argb, m256);
+  }
+}
+
+void blendCoverage(Image& frame, int x, int y, int w, int h, const uint8_t* coverage, uint32_t argb,
+                   double alpha) {
+  uint32_t m256 = alphaMul(argb, alpha);
+  if (m256 == 0) return;
+  int i0 = std::max(0, -x), i1 = std::min(w, frame.width - x);
+  int j0 = std::max(0, -y), j1 = std::min(h, frame.height - y);
+  for (int j = j0; j < j1; ++j) {
+    const uint8_t* c = coverage + static_cast<size_t>(j) * w;
+    uint32_t* row = frame.pixels.data() + static_cast<size_t>(y + j) * frame.width + x;
+    for (int i = i0; i < i1; ++i) {
+      uint32_t a = (c[i] * m256) >> 8;
+      if (a) row[i] = over(row[i], argb, a);
+    }
+  }
+}
+
+void blendImage(Image& frame, int x, int y, const PremulImage& img, double alpha, bool flipX,
+                bool flipY) {
+  uint32_t m256 = static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 256));
+  if (m256 == 0) return;
+  int i0 = std::max(0, -x), i1 = std::min(img.width, frame.width - x);
+  int j0 = std::max(0, -y), j1 = std::min(img.height, frame.height - y);
+  if (i0 >= i1) return;
+  for (int j = j0; j < j1; ++j) {
+    int sj = flipY ? img.height - 1 - j : j;
+    const uint32_t* src = img.pixels.data() + static_cast<size_t>(sj) * img.width;
+    uint32_t* row = frame.pixels.data() + static_cast<size_t>(y + j) * frame.width + x;
+    if (!flipX && img.opaque && m256 >= 256) {
+      std::copy(src + i0, src + i1, row + i0);
+      continue;
+    }
+    for (int i = i0; i < i1; ++i) {
+      uint32_t p = src[flipX ? img.width - 1 - i : i];
+      if (m256 < 256) p = scalePremul(p, m256);
+      uint32_t a = p >> 24;
+      if (a == 255)
+        row[i] = p;
+      else if (a)
+        row[i] = overPremul(row[i], p);
+    }
+  }
+}
+
+}  // namespace zl

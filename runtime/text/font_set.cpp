@@ -1,0 +1,74 @@
+#include "runtime/text/font_set.h"
+
+namespace zl {
+namespace {
+
+const char* fileFor(FontId id) {
+  switch (id) {
+    case FontId::Nastaliq:
+      return "NotoNastaliqUrdu-Regular.ttf";
+    case FontId::Naskh:
+      return "NotoNaskhArabic-Regular.ttf";
+    case FontId::Latin:
+      return "NotoSans-Regular.ttf";
+    case FontId::Amiri:
+      return "Amiri-Regular.ttf";
+  }
+  return "";
+}
+
+}  // namespace
+
+FontId fontIdFor(std::string_view name) {
+  if (name == "amiri") return FontId::Amiri;
+  if (name == "naskh") return FontId::Naskh;
+  if (name == "latin") return FontId::Latin;
+  return FontId::Nastaliq;
+}
+
+FontSet::FontSet(std::string dir) : dir_(std::move(dir)) {
+  if (FT_Init_FreeType(&lib_) != 0) lib_ = nullptr;
+}
+
+FontSet::~FontSet() {
+  for (auto& f : faces_) {
+    if (f.hb) hb_font_destroy(f.hb);
+    if (f.hbFace) hb_face_destroy(f.hbFace);
+    if (f.ft) FT_Done_Face(f.ft);
+  }
+  if (lib_) FT_Done_FreeType(lib_);
+}
+
+const Face* FontSet::face(FontId id) {
+  auto i = static_cast<int>(id);
+  if (tried_[i]) return ok_[i] ? &faces_[i] : nullptr;
+  tried_[i] = true;
+  if (!lib_) return nullptr;
+  std::string path = dir_ + "/" + fileFor(id);
+  Face& f = faces_[i];
+  if (FT_New_Face(lib_, path.c_str(), 0, &f.ft) != 0) {
+    f.ft = nullptr;
+    return nullptr;
+  }
+  hb_blob_t* blob = hb_blob_create_from_file_or_fail(path.c_str());
+  if (!blob) return nullptr;
+  f.hbFace = hb_face_create(blob, 0);
+  hb_blob_destroy(blob);
+  f.hb = hb_font_create(f.hbFace);
+  f.upem = f.ft->units_per_EM ? f.ft->units_per_EM : 1000;
+  hb_font_set_scale(f.hb, static_cast<int>(f.upem), static_cast<int>(f.upem));
+  // hhea carries the line spacing these fonts were designed with (Nastaliq's is 2.5 em).
+  f.ascender = f.ft->ascender;
+  f.descender = -f.ft->descender;
+  f.lineGap = f.ft->height - (f.ft->ascender - f.ft->descender);
+  if (f.lineGap < 0) f.lineGap = 0;
+  ok_[i] = true;
+  return &f;
+}
+
+bool FontSet::covers(FontId id, char32_t c) {
+  const Face* f = face(id);
+  return f && FT_Get_Char_Index(f->ft, c) != 0;
+}
+
+}  // namespace zl

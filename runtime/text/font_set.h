@@ -1,0 +1,51 @@
+#pragma once
+// The four bundled faces, opened on first use. Each is read twice: by HarfBuzz's own OpenType
+// functions for shaping (unhinted, in font units, so a layout does not depend on the size it is
+// drawn at) and by FreeType for rasterising.
+
+#include <ft2build.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include FT_FREETYPE_H
+#include <hb.h>
+
+namespace zl {
+
+enum class FontId : uint8_t { Nastaliq, Naskh, Latin, Amiri };
+constexpr int kFontCount = 4;
+
+// "nastaliq" | "amiri" | "naskh" | "latin"; anything else is Nastaliq, the book's own face.
+FontId fontIdFor(std::string_view name);
+
+struct Face {
+  FT_Face ft = nullptr;
+  hb_font_t* hb = nullptr;
+  hb_face_t* hbFace = nullptr;
+  double upem = 1000;
+  double ascender = 0, descender = 0, lineGap = 0;  // font units, descender positive downwards
+};
+
+class FontSet {
+ public:
+  explicit FontSet(std::string dir);
+  ~FontSet();
+  FontSet(const FontSet&) = delete;
+  FontSet& operator=(const FontSet&) = delete;
+
+  // nullptr when the file is missing or unreadable.
+  const Face* face(FontId id);
+  bool covers(FontId id, char32_t c);
+  FT_Library library() const { return lib_; }
+
+ private:
+  std::string dir_;
+  FT_Library lib_ = nullptr;
+  Face faces_[kFontCount];
+  bool tried_[kFontCount] = {};
+  bool ok_[kFontCount] = {};
+};
+
+}  // namespace zl

@@ -1,0 +1,55 @@
+#include "runtime/text/text_engine.h"
+
+#include <cstdio>
+
+#include "runtime/text/layout_text.h"
+#include "runtime/text/text_engine_impl.h"
+
+namespace zl {
+namespace {
+
+// Everything a layout depends on; colour and input state only matter when drawing.
+std::string cacheKey(const TextDef& def, const std::string& text) {
+  char style[160];
+  int n = std::snprintf(style, sizeof style, "%s|%.17g|%.17g|%.17g|%d|%d|%d|", def.font.c_str(),
+                        def.size, def.width, def.lineHeight, def.wrap ? 1 : 0,
+                        static_cast<int>(def.align), static_cast<int>(def.direction));
+  std::string key(style, n > 0 ? static_cast<size_t>(n) : 0);
+  key += text;
+  return key;
+}
+
+}  // namespace
+
+const TextLayout& TextEngine::Impl::layout(const TextDef& def, const std::string& text) {
+  std::string key = cacheKey(def, text);
+  auto it = index_.find(key);
+  if (it != index_.end()) {
+    lru_.splice(lru_.end(), lru_, it->second);
+    return it->second->layout;
+  }
+  ++shaped;
+  lru_.push_back(Entry{key, layoutText(fonts, def, text)});
+  auto pos = std::prev(lru_.end());
+  index_.emplace(std::move(key), pos);
+  if (lru_.size() > kMaxLayouts) {
+    index_.erase(lru_.front().key);
+    lru_.pop_front();
+  }
+  return pos->layout;
+}
+
+TextEngine::TextEngine(const std::string& fontDir) : impl_(std::make_unique<Impl>(fontDir)) {}
+TextEngine::~TextEngine() = default;
+
+Rect TextEngine::measure(const TextDef& def, const std::string& text) {
+  return impl_->layout(def, text).box;
+}
+
+unsigned long TextEngine::layoutsBuilt() const { return impl_->shaped; }
+
+const TextLayout& TextEngine::layout(const TextDef& def, const std::string& text) {
+  return impl_->layout(def, text);
+}
+
+}  // namespace zl
