@@ -1,12 +1,34 @@
 #include "app/app_classes.h"
 
+#include "audio/narration_clip.h"
+#include "book/mc_con_18.h"
+#include "shell/close_clip.h"
+#include "shell/language_clips.h"
+#include "shell/mc_page_dialog_1045.h"
+#include "shell/mc_play_2.h"
+#include "shell/zelvaro.h"
+
 namespace zl {
 
 ClassRegistry appClasses() {
   ClassRegistry reg;
+  // Shell: the root, the start button, the page dialog and the language-labelled clips.
+  reg.add<Zelvaro>("Zelvaro");
+  reg.add<mcPlay_2>("mcPlay_2");
+  reg.add<mcPageDialog_1045>("mcPageDialog_1045");
+  reg.add<lblBookmarkThisPage_35>("lblBookmarkThisPage_35");
+  reg.add<bookmarkTopBorder_38>("bookmarkTopBorder_38");
+  reg.add<CloseClip_14>("CloseClip_14");
+  // Book and audio.
+  reg.add<mcCon_18>("mcCon_18");
+  addNarrationClasses(reg);
   return reg;
 }
 
-void installApp(Runtime&) {}
+void installApp(Runtime& rt) {
+  // Tests build many runtimes in one process: each run starts with fresh shared state.
+  Zelvaro::resetStatics();
+  rt.setStatics([] { return Zelvaro::staticsForDump(); });
+}
 
 }  // namespace zl

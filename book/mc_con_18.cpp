@@ -1,0 +1,133 @@
+#include "book/mc_con_18.h"
+
+#include <cmath>
+
+#include "shell/const.h"
+#include "shell/zelvaro.h"
+
+namespace zl {
+
+namespace {
+constexpr double kArmingDelayMs = 50;
+constexpr double kScrollDurationMs = 500;
+constexpr double kHoldArea = 10;
+
+Point stagePoint(const Event& e) {
+  if (auto* p = dynamic_cast<const PointerEvent*>(&e)) return {p->stageX, p->stageY};
+  return {};
+}
+}  // namespace
+
+mcCon_18::mcCon_18(Runtime& rt, const SymbolDef& symbol) : Clip(rt, symbol) {
+  if (totalFrames() != kBookPages)
+    rt.log("the book has " + std::to_string(totalFrames()) + " pages, its table " +
+           std::to_string(kBookPages) + "; pages past the table enter as still pages");
+  for (int page = 1; page <= totalFrames(); ++page)
+    addFrameScript(page, [this, page] { enterPage(page); });
+}
+
+mcCon_18::~mcCon_18() = default;
+
+void mcCon_18::restart(Clip* slot) {
+  if (slot) slot->gotoAndPlay(1);
+}
+
+void mcCon_18::enterPage(int page) {
+  // The book never plays: it shows a page until it is moved (these actions replace its stops).
+  stop();
+  PageKind kind = pageKind(page).value_or(PageKind::Still);
+  auto* content = child("clip");
+  auto* pageSlot = childAs<Clip>("mcSound0");
+  auto* contentSlot = content ? content->childAs<Clip>("mcSound0") : nullptr;
+  switch (kind) {
+    case PageKind::First:
+      _mouseOver = false;
+      stY = 0;
+      break;
+    case PageKind::Scrolling:
+      runtime().setTimeout(*this, kArmingDelayMs, [this] { setClipScroll(); });
+      break;
+    case PageKind::Last:
+      runtime().setInputMode(InputMode::TouchPoint);
+      break;
+    case PageKind::Still:
+    case PageKind::ContentSlot:
+      break;
+  }
+  Zelvaro::stopAllSounds();
+  // A content-slot page's own mcSound0 stays halted: only its content narrates.
+  if (kind != PageKind::ContentSlot) restart(pageSlot);
+  restart(contentSlot);
+  if (kind == PageKind::Last) wireDonations();
+}
+
+void mcCon_18::setClipScroll() {
+  if (DisplayObject* content = child("clip")) setScroller(content);
+}
+
+void mcCon_18::setScroller(DisplayObject* content) {
+  if (!content) return;
+  // Keyed listeners: arming the same content again adds nothing.
+  content->addListener(ev::PointerDown, *this, "onTouchDown", [this](Event& e) { onTouchDown(e); });
+  content->addListener(ev::PointerMove, *this, "onTouchMove", [this](Event& e) { onTouchMove(e); });
+  runtime().stage().addListener(ev::PointerUp, *this, "onTouchUp",
+                                [this](Event& e) { onTouchUp(e); });
+  if (!_scroller) _scroller = std::make_unique<KineticScroller>(runtime());
+  KineticScroller& s = *_scroller;
+  s.setContent(content);
+  s.setBounds(Const::STAGE_WIDTH, Const::STAGE_HEIGHT);
+  s.setAxis(KineticScroller::Axis::Vertical);
+  s.setEase(easeOutExpo);
+  s.setDuration(kScrollDurationMs);
+  s.setHoldArea(kHoldArea);
+  s.setPullPastEdges(true);
+  s.setPosition(0);
+}
+
+void mcCon_18::onTouchDown(Event& e) {
+  // Contents armed on earlier pages keep their listeners; only the armed one scrolls.
+  if (_mouseOver || !_scroller || e.currentTarget() != _scroller->content()) return;
+  _scroller->drag(stagePoint(e));
+  _mouseOver = true;
+  DisplayObject* content = child("clip");
+  stY = content ? static_cast<std::int32_t>(std::abs(content->y())) : 0;
+}
+
+void mcCon_18::onTouchMove(Event& e) {
+  if (!_mouseOver || !_scroller || e.currentTarget() != _scroller->content()) return;
+  _scroller->drag(stagePoint(e));
+}
+
+void mcCon_18::onTouchUp(Event&) {
+  if (!_scroller) return;
+  _scroller->release();
+  _mouseOver = false;
+}
+
+int mcCon_18::getDiff() const {
+  DisplayObject* content = child("clip");
+  if (!content) return 0;
+  return static_cast<int>(std::abs(stY - std::abs(content->y())));
+}
+
+void mcCon_18::wireDonations() {
+  DisplayObject* paypal = child("btnPaypal");
+  DisplayObject* bank = child("btnBankTransfer");
+  if (paypal)
+    paypal->addListener(ev::Tap, *this, "payPalHandler", [this](Event& e) { payPalHandler(e); });
+  if (bank) bank->addListener(ev::Tap, *this, "bankHandler", [this](Event& e) { bankHandler(e); });
+  if (Const::isGooglePlayStore) {
+    if (paypal) paypal->setVisible(false);
+    if (bank) bank->setVisible(false);
+  }
+}
+
+void mcCon_18::payPalHandler(Event&) {
+  if (DisplayObject* popup = child("mcPopup")) popup->setVisible(true);
+}
+
+void mcCon_18::bankHandler(Event&) {
+  if (DisplayObject* popup = child("mcPopup2")) popup->setVisible(true);
+}
+
+}  // namespace zl

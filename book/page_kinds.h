@@ -1,0 +1,22 @@
+#pragma once
+// What each page of the book does when it is entered: one of five kinds, by page number.
+
+#include <optional>
+
+namespace zl {
+
+enum class PageKind {
+  First,        // clears the press state, then as a still page
+  Still,        // restarts its narration slots
+  Scrolling,    // as a still page, and arms the page scroller 50 ms later
+  ContentSlot,  // restarts only the narration inside its content
+  Last,         // as a still page, and wires the donation buttons
+};
+
+inline constexpr int kBookPages = 177;
+
+// Nothing for a page outside 1..kBookPages.
+std::optional<PageKind> pageKind(int page);
+const char* pageKindName(PageKind k);
+
+}  // namespace zl

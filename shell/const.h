@@ -1,0 +1,52 @@
+#pragma once
+// The application's settings, fixed when it is built. Every address outside the application is
+// one of them.
+
+#include <string>
+
+namespace zl {
+
+struct Const {
+  static constexpr int STAGE_WIDTH = 750;  // portrait stage, in units
+  static constexpr int STAGE_HEIGHT = 1334;
+
+  // The build distributed through the store: store links and the more-apps strip show, the
+  // donation buttons hide. Not const so a test can try the other build; nothing else writes it.
+  static inline bool isGooglePlayStore = true;
+
+  static inline const std::string strAppName = "Zelvaro";
+  static inline const std::string SHARED_OBJ_NAME = "kelvanor_free";  // the bookmark store
+  static inline const std::string GO_TO_CREDITS = "GO_TO_CREDITS";    // bubbling event name
+
+  // This application's store page, its share text, the maker's pages and the feedback address.
+  static inline const std::string strApplicationURL =
+      "https://play.google.com/store/apps/details?id=com.zelvaro.namaz";
+  static inline const std::string strDescription =
+      "Yah namaz ki urdu me ek aasan aap hai. Isme Arabic ayat ki sound hai."
+      "Ise yaha se download kare " +
+      strApplicationURL;
+  static inline const std::string FB_APPS_URL = "https://www.facebook.com/zelvaro.apps";
+  static inline const std::string strFeedbackMail = "feedback@zelvaro.example";
+
+  // Link clips: store pages of the maker's other applications, a developer page and the channel.
+  static inline const std::string strLinkApp1 =
+      "https://play.google.com/store/apps/details?id=com.zelvaro.quran";
+  static inline const std::string strLinkApp2 =
+      "https://play.google.com/store/apps/details?id=com.zelvaro.duas";
+  static inline const std::string strLinkApp3 =
+      "https://play.google.com/store/apps/details?id=com.zelvaro.kalima";
+  static inline const std::string strLinkApp4 =
+      "https://play.google.com/store/apps/details?id=com.zelvaro.wazu";
+  static inline const std::string strLinkApp5 =
+      "https://play.google.com/store/apps/developer?id=Kelvanor+Studio";
+  static inline const std::string strLinkApp6 =
+      "https://play.google.com/store/apps/details?id=com.zelvaro.hajj";
+  static inline const std::string strChannelURL =
+      "https://www.youtube.com/channel/UCzelvaroNamazUrdu?view_as=subscriber&sub_confirmation=1";
+
+  // The donation form's payment page and the maker's hosted button there.
+  static inline const std::string strPaymentURL = "https://www.paypal.com/cgi-bin/webscr";
+  static inline const std::string strHostedButtonId = "ZLV7Q2N4K8M3R";
+};
+
+}  // namespace zl

@@ -1,0 +1,73 @@
+#include "shell/mc_page_dialog_1045.h"
+
+#include <cmath>
+
+#include "shell/zelvaro.h"
+
+namespace zl {
+
+namespace {
+constexpr double kWiringDelayMs = 50;
+constexpr char32_t kEnter = 13;
+// A press and release on the background further apart than this is a swipe (which turns the
+// page under the dialog), not a click that closes it.
+constexpr double kClickSlop = 10;
+}  // namespace
+
+mcPageDialog_1045::mcPageDialog_1045(Runtime& rt, const SymbolDef& symbol) : Clip(rt, symbol) {
+  addFrameScript(1,
+                 [this] { runtime().setTimeout(*this, kWiringDelayMs, [this] { dilayCall1(); }); });
+}
+
+void mcPageDialog_1045::dilayCall1() {
+  auto* input = childAs<TextField>("txtPage");
+  if (input) input->setRestrict("0-9");
+  if (DisplayObject* p = parent()) mcCon = Ref<Clip>(p->childAs<Clip>("mcCon"));
+  totalFrame = mcCon ? mcCon->totalFrames() : 0;
+  if (auto* max = childAs<TextField>("txtMax")) max->setText(std::to_string(totalFrame));
+  if (DisplayObject* go = child("btnGo"))
+    go->addListener(ev::Click, *this, "goHandler", [this](Event& e) { goHandler(&e); });
+  if (DisplayObject* bg = child("mcPopBg")) {
+    bg->addListener(ev::PointerDown, *this, "pressOnBackground", [this](Event& e) {
+      if (auto* p = dynamic_cast<PointerEvent*>(&e)) bgPress_ = {p->stageX, p->stageY};
+    });
+    bg->addListener(ev::Click, *this, "closeHandler", [this](Event& e) { closeHandler(e); });
+  }
+  if (input)
+    input->addListener(ev::KeyDown, *this, "keyHandler", [this](Event& e) { keyHandler(e); });
+}
+
+std::optional<int> mcPageDialog_1045::typedPage(const std::string& text) {
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+    if (n > 1000000) return std::nullopt;  // far past any page count; stops the overflow
+  }
+  return n;
+}
+
+void mcPageDialog_1045::goHandler(Event*) {
+  auto* input = childAs<TextField>("txtPage");
+  std::optional<int> typed = input ? typedPage(input->text()) : 0;
+  if (!typed) runtime().log("page dialog: \"" + input->text() + "\" is not a page number");
+  int page = typed.value_or(0);
+  if (page < 1 || page > totalFrame || !mcCon) return;
+  setVisible(false);
+  mcCon->gotoAndStop(page);
+  if (Zelvaro* root = Zelvaro::ROOT.get()) root->manageNP();
+}
+
+void mcPageDialog_1045::keyHandler(Event& e) {
+  auto* key = dynamic_cast<KeyEvent*>(&e);
+  if (key && key->charCode == kEnter) goHandler(&e);
+}
+
+void mcPageDialog_1045::closeHandler(Event& e) {
+  if (auto* p = dynamic_cast<PointerEvent*>(&e);
+      p && std::hypot(p->stageX - bgPress_.x, p->stageY - bgPress_.y) > kClickSlop)
+    return;
+  setVisible(false);
+}
+
+}  // namespace zl

@@ -1,0 +1,14 @@
+#pragma once
+// The start button on the start-up frame, "start" and "play": the only way into the book.
+
+#include "runtime/runtime.h"
+
+namespace zl {
+
+class mcPlay_2 : public Clip {
+ public:
+  mcPlay_2(Runtime& rt, const SymbolDef& symbol);
+  void playHandler(Event& e);
+};
+
+}  // namespace zl

@@ -1,0 +1,83 @@
+// The page controls around the book on "main": previous, next, back, the page number and the
+// button that opens the page dialog, and the refresh after every move of the book.
+
+#include "shell/zelvaro.h"
+
+namespace zl {
+
+namespace {
+void show(DisplayObject* o, bool visible) {
+  if (o) o->setVisible(visible);
+}
+}  // namespace
+
+std::string Zelvaro::getPageNumber(int page, int /*count*/) {
+  if (page >= 0 && page < 10) return "0" + std::to_string(page);
+  return std::to_string(page);
+}
+
+void Zelvaro::dilayCall() {
+  // The controls may be gone already if the root left "main" within the delay.
+  auto on = [this](const char* name, const char* key, void (Zelvaro::*handler)(Event&)) {
+    if (DisplayObject* o = child(name))
+      o->addListener(ev::Tap, *this, key, [this, handler](Event& e) { (this->*handler)(e); });
+  };
+  on("btnBack", "backHandler", &Zelvaro::backHandler);
+  on("btnPause", "stopAllHandler", &Zelvaro::stopAllHandler);
+  show(child("btnPrev"), false);
+  on("btnPrev", "prevHandler", &Zelvaro::prevHandler);
+  on("btnNext", "nextHandler", &Zelvaro::nextHandler);
+  if (auto* txt = childAs<TextField>("txtPage"); txt && book())
+    txt->setText(getPageNumber(book()->currentFrame(), book()->totalFrames()));
+  show(child("mcPageDialog"), false);
+  on("btnPage", "openPagePopup", &Zelvaro::openPagePopup);
+  show(playButton(), false);
+  on("btnPlay", "playPageSound", &Zelvaro::playPageSound);
+}
+
+void Zelvaro::prevHandler(Event&) {
+  Clip* b = book();
+  if (!b) return;
+  show(playButton(), false);
+  b->gotoAndStop(b->currentFrame() - 1);
+  manageNP();
+}
+
+void Zelvaro::nextHandler(Event&) {
+  Clip* b = book();
+  if (!b) return;
+  show(playButton(), false);
+  b->gotoAndStop(b->currentFrame() + 1);
+  manageNP();
+}
+
+void Zelvaro::backHandler(Event&) {
+  stopAllSounds();
+  Clip* b = book();
+  if (!b || b->currentFrame() == 1) {
+    gotoAndStop("start");
+    return;
+  }
+  show(playButton(), false);
+  b->gotoAndStop(1);
+  manageNP();
+}
+
+void Zelvaro::openPagePopup(Event&) {
+  if (DisplayObject* dialog = child("mcPageDialog")) dialog->setVisible(!dialog->visible());
+}
+
+void Zelvaro::manageNP() {
+  Clip* b = book();
+  if (!b) {
+    runtime().log("manageNP without the book: the root is not on \"main\"");
+    return;
+  }
+  int page = b->currentFrame(), count = b->totalFrames();
+  show(child("btnPrev"), page != 1);
+  show(child("btnNext"), page == 1 || page != count);
+  if (auto* txt = childAs<TextField>("txtPage")) txt->setText(getPageNumber(page, count));
+  if (DisplayObject* marks = b->child("mcBookMe")) show(marks->child("mcWinBookList"), false);
+}
+
+}  // namespace zl

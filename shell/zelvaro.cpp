@@ -1,0 +1,85 @@
+#include "shell/zelvaro.h"
+
+#include <cmath>
+
+#include "shell/const.h"
+
+namespace zl {
+
+namespace {
+constexpr int kMainFrame = 11;
+constexpr double kWiringDelayMs = 50;
+}  // namespace
+
+Zelvaro::Zelvaro(Runtime& rt, const SymbolDef& symbol) : Clip(rt, symbol) {
+  addFrameScript(1, [this] { startUp(); });
+  int main = hasLabel("main") ? frameOf("main") : kMainFrame;
+  if (main != kMainFrame)
+    rt.log("the root's \"main\" label stands on frame " + std::to_string(main));
+  addFrameScript(main, [this] { enterMain(); });
+  ROOT = Ref<Zelvaro>(this);
+  THIS = Ref<Zelvaro>(this);
+}
+
+Zelvaro::~Zelvaro() = default;
+
+void Zelvaro::resetStatics() {
+  ROOT = {};
+  THIS = {};
+  creditWindow = {};
+  lang = "ur";
+  sndChannel = SoundModel::silentChannel();
+  FRAME_STR = "_1";
+  LOOPING = true;
+  so_Bookmark = nullptr;
+  arrBookMe.clear();
+}
+
+nlohmann::json Zelvaro::staticsForDump() {
+  nlohmann::json marks = nlohmann::json::array();
+  for (bool b : arrBookMe) marks.push_back(b);
+  return {{"FRAME_STR", FRAME_STR},
+          {"LOOPING", LOOPING},
+          {"lang", lang},
+          {"creditWindow", static_cast<bool>(creditWindow)},
+          {"arrBookMe", marks}};
+}
+
+void Zelvaro::resetSwipeState() { swipe.reset(); }
+
+void Zelvaro::startUp() {
+  Runtime& rt = runtime();
+  resetSwipeState();
+  startTouchTool();
+  stop();
+  stopAllSounds();
+  rt.setInputMode(InputMode::TouchPoint);
+  if (SystemService* system = rt.services().system) system->keepAwake(true);
+  rt.setFocusRect(false);
+  rt.addEnterFrame(*this, "checkStartClip", [this] { checkStartClip(); });
+  // Nothing to set up on our platforms beyond asking: the services exist or they do not.
+  const Services& s = rt.services();
+  dialogAvailable_ = s.dialog && s.dialog->supported();
+  shareAvailable_ = (s.share && s.share->supported()) || (s.mail && s.mail->supported());
+  listenForKeys();
+  lastTime = static_cast<std::int64_t>(std::floor(rt.now()));
+}
+
+void Zelvaro::checkStartClip() {
+  auto* abhi = childAs<Clip>("mcAbhi");
+  if (!abhi) return;
+  runtime().removeEnterFrame(*this, "checkStartClip");
+  abhi->gotoAndPlay(1);
+}
+
+void Zelvaro::enterMain() {
+  stop();
+  runtime().setInputMode(InputMode::TouchPoint);
+  runtime().setTimeout(*this, kWiringDelayMs, [this] { dilayCall(); });
+}
+
+Clip* Zelvaro::book() const { return childAs<Clip>("mcCon"); }
+
+DisplayObject* Zelvaro::playButton() const { return child("btnPlay"); }
+
+}  // namespace zl
