@@ -11,6 +11,7 @@
 #include "app/dump.h"
 #include "runtime/render/compositor.h"
 #include "runtime/text/text_engine.h"
+#include "runtime/text/utf8.h"
 
 namespace zl {
 
@@ -58,18 +59,7 @@ std::string restAfter(const std::string& line, size_t wordsToSkip) {
   return line.substr(i, end - i);
 }
 
-std::vector<char32_t> codePoints(const std::string& s) {
-  std::vector<char32_t> out;
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i++]);
-    int extra = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
-    char32_t cp = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0f : extra == 1 ? c & 0x1f : c;
-    while (extra-- > 0 && i < s.size())
-      cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3f);
-    out.push_back(cp);
-  }
-  return out;
-}
+std::vector<char32_t> codePoints(const std::string& s) { return decodeUtf8(s).chars; }
 
 class Session {
  public:

@@ -2,6 +2,7 @@
 
 #include "runtime/runtime.h"
 #include "runtime/text/text_engine.h"
+#include "runtime/text/utf8.h"
 
 namespace zl {
 
@@ -55,41 +56,11 @@ void TextField::setText(std::string t) {
   }
 }
 
-namespace {
-// Decodes one UTF-8 sequence; bad bytes read as themselves so nothing loops.
-char32_t nextCodePoint(const std::string& s, size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i++]);
-  int extra = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
-  char32_t cp = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0f : extra == 1 ? c & 0x1f : c;
-  while (extra-- > 0 && i < s.size()) cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3f);
-  return cp;
-}
-
-void appendUtf8(std::string& s, char32_t cp) {
-  if (cp < 0x80) {
-    s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    s += static_cast<char>(0xc0 | (cp >> 6));
-    s += static_cast<char>(0x80 | (cp & 0x3f));
-  } else if (cp < 0x10000) {
-    s += static_cast<char>(0xe0 | (cp >> 12));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-    s += static_cast<char>(0x80 | (cp & 0x3f));
-  } else {
-    s += static_cast<char>(0xf0 | (cp >> 18));
-    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-    s += static_cast<char>(0x80 | (cp & 0x3f));
-  }
-}
-}  // namespace
-
 // The allowed set reads like "0-9" or "a-zA-Z_": ranges and single characters.
 bool TextField::allows(char32_t ch) const {
   if (ch < 0x20) return false;
   if (restrict_.empty()) return true;
-  std::vector<char32_t> cps;
-  for (size_t i = 0; i < restrict_.size();) cps.push_back(nextCodePoint(restrict_, i));
+  std::vector<char32_t> cps = decodeUtf8(restrict_).chars;
   for (size_t i = 0; i < cps.size(); ++i) {
     if (i + 2 < cps.size() && cps[i + 1] == U'-') {
       if (ch >= cps[i] && ch <= cps[i + 2]) return true;

@@ -3,6 +3,7 @@
 // back into the caller's string.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,5 +16,6 @@ struct DecodedText {
 
 // Malformed bytes decode to U+FFFD one byte at a time, so no input is ever refused.
 DecodedText decodeUtf8(std::string_view s);
+void appendUtf8(std::string& out, char32_t cp);
 
 }  // namespace zl
