@@ -1,0 +1,46 @@
+#!/usr/bin/env python3
+"""Compiles assets/ into the bundle: document.json, the narration audio and the pictures.
+
+    python3 tools/build_content.py --assets assets --out build/bundle --cache build/speech-cache
+"""
+
+import argparse
+import sys
+from pathlib import Path
+
+sys.dont_write_bytecode = True  # the build runs from the source tree; leave no __pycache__ in it
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from content.build import build, summary  # noqa: E402
+from content.errors import SourceError, SourceErrors  # noqa: E402
+from content.speech import SpeechError  # noqa: E402
+
+
+def main(argv=None) -> int:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--assets", required=True, type=Path, help="the authored sources")
+    parser.add_argument("--out", required=True, type=Path, help="the bundle folder to write")
+    parser.add_argument("--cache", required=True, type=Path, help="where spoken audio is kept between builds")
+    parser.add_argument("--jobs", type=int, default=None, help="parallel synthesis jobs (default: one per CPU)")
+    args = parser.parse_args(argv)
+    try:
+        report = build(args.assets, args.out, args.cache, workers=args.jobs)
+    except SourceErrors as e:
+        for err in e.errors:
+            print(f"error: {err}", file=sys.stderr)
+        print(f"build_content: {len(e.errors)} broken source(s), nothing written", file=sys.stderr)
+        return 1
+    except SourceError as e:
+        print(f"error: {e}", file=sys.stderr)
+        print("build_content: 1 broken source, nothing written", file=sys.stderr)
+        return 1
+    except SpeechError as e:
+        print(f"error: speech: {e}", file=sys.stderr)
+        return 2
+    for line in summary(report):
+        print(line)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,1 @@
+"""The content compiler: assets/ (TOML, CSV, PNG) -> the bundle (document.json, audio, pictures)."""

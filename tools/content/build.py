@@ -1,0 +1,163 @@
+"""One build: sources -> checked symbols -> audio -> bundle/document.json, audio/, pictures/."""
+
+from __future__ import annotations
+
+import json
+import os
+import time
+from dataclasses import dataclass
+from pathlib import Path
+
+from . import layout, speech
+from .errors import Collector, SourceError
+from .sources import Sources, load_sources, rel
+from .symbols import Symbol, check_acyclic, check_symbols
+
+
+@dataclass
+class BuildReport:
+    speech: speech.SpeechReport
+    bundle_bytes: int
+    parts: dict[str, int]        # bytes by top-level entry of the bundle
+    pages: int
+    symbols: int
+    seconds: float
+
+
+def gather_symbols(src: Sources, composed: layout.ComposedBook) -> dict[str, Symbol]:
+    all_syms: dict[str, Symbol] = {}
+    errors = Collector()
+    for sym in src.symbols + composed.symbols + list(composed.narration.values()):
+        other = all_syms.get(sym.cls)
+        if other is not None:
+            errors.errors.append(SourceError(
+                sym.file, sym.field, f"the class {sym.cls!r} is already defined by {other.file} ({other.field})"))
+            continue
+        all_syms[sym.cls] = sym
+    errors.check()
+    root = all_syms.get(src.document.root)
+    if root is None or root.kind != "clip":
+        raise SourceError(rel(src.assets, src.assets / "root.toml"), "document.root",
+                          f"{src.document.root!r} must be a clip symbol of the document")
+    check_symbols(all_syms)
+    check_acyclic(all_syms)
+    return all_syms
+
+
+def speech_jobs(src: Sources) -> list[speech.ClipJob]:
+    jobs = []
+    for row in src.book.narration:
+        heading, body = layout.speech_texts(src.book, row)
+        jobs.append(speech.ClipJob(row.cls, row.family, row.play, row.end, heading, body))
+    return jobs
+
+
+def fill_narration(src: Sources, composed: layout.ComposedBook, audio: dict[str, speech.ClipAudio]) -> None:
+    for row in src.book.narration:
+        clip = audio[row.cls]
+        sym = composed.narration[row.cls]
+        stream = {"file": f"audio/{row.cls}.opus", "seconds": round(clip.seconds, 6)}
+        if row.family == "narration":
+            rest = clip.end + 1   # the clip rests on the frame after its end frame
+            sym.body = {"frames": rest, "labels": {"s": rest}, "stops": [rest], "stream": stream, "placements": []}
+        else:
+            sym.body = {"frames": clip.end, "stops": [clip.end], "stream": stream, "placements": []}
+
+
+def document_json(src: Sources, symbols: dict[str, Symbol]) -> dict:
+    d = src.document
+    ordered = [symbols[d.root]] + [s for c, s in symbols.items() if c != d.root]
+    for sym in ordered:
+        for rect in sym.body.get("rects", []) if sym.kind == "shape" else []:
+            rect.setdefault("fill", "#00000000")  # the runtime's default fill is black
+    return {
+        "stage": {"width": d.width, "height": d.height},
+        "frameRate": d.frame_rate,
+        "root": d.root,
+        "sounds": {},
+        "symbols": [s.to_json() for s in ordered],
+    }
+
+
+def write_bundle(out: Path, doc: dict, audio: dict[str, speech.ClipAudio], assets: Path) -> None:
+    out.mkdir(parents=True, exist_ok=True)
+    audio_dir = out / "audio"
+    wanted = set()
+    for cls, clip in audio.items():
+        name = f"{cls}.opus"
+        wanted.add(name)
+        speech.copy_if_changed(clip.file, audio_dir / name)
+    _remove_stale(audio_dir, wanted)
+
+    pictures = sorted({s["file"] for s in doc["symbols"] if s["kind"] == "bitmap"})
+    wanted_pictures = set()
+    for rel in pictures:
+        wanted_pictures.add(rel)
+        speech.copy_if_changed(assets / rel, out / rel)
+    pictures_dir = out / "pictures"
+    if pictures_dir.is_dir():
+        for path in pictures_dir.rglob("*"):
+            if path.is_file() and path.relative_to(out).as_posix() not in wanted_pictures:
+                path.unlink()
+
+    data = json.dumps(doc, ensure_ascii=False, separators=(",", ":")).encode("utf-8")
+    target = out / "document.json"
+    if not (target.is_file() and target.read_bytes() == data):
+        tmp = out / ".document.json.tmp"
+        tmp.write_bytes(data)
+        os.replace(tmp, target)
+
+
+def _remove_stale(folder: Path, wanted: set[str]) -> None:
+    if not folder.is_dir():
+        return
+    for path in folder.iterdir():
+        if path.is_file() and path.name not in wanted:
+            path.unlink()
+
+
+def bundle_size(out: Path) -> tuple[int, dict[str, int]]:
+    parts: dict[str, int] = {}
+    for path in out.rglob("*"):
+        if path.is_file():
+            top = path.relative_to(out).parts[0]
+            parts[top] = parts.get(top, 0) + path.stat().st_size
+    return sum(parts.values()), parts
+
+
+def check(assets: Path) -> tuple[Sources, layout.ComposedBook, dict[str, Symbol]]:
+    """Everything short of speech: a source that would be refused is refused here, in a second."""
+    src = load_sources(Path(assets))
+    composed = layout.compose_book(src)
+    return src, composed, gather_symbols(src, composed)
+
+
+def build(assets: Path, out: Path, cache: Path, *, workers: int | None = None, stream=None) -> BuildReport:
+    started = time.monotonic()
+    assets, out, cache = Path(assets), Path(out), Path(cache)
+    src, composed, symbols = check(assets)
+    audio, speech_report = speech.synthesise_all(speech_jobs(src), src.book.speech, cache,
+                                                 src.document.frame_rate, workers, stream)
+    fill_narration(src, composed, audio)
+    check_symbols(symbols)
+    doc = document_json(src, symbols)
+    write_bundle(out, doc, audio, assets)
+    total, parts = bundle_size(out)
+    return BuildReport(speech_report, total, parts, len(src.book.pages), len(symbols), time.monotonic() - started)
+
+
+def megabytes(n: int) -> str:
+    return f"{n / 1_000_000:.1f} MB" if n >= 100_000 else f"{n / 1000:.0f} kB"
+
+
+def summary(report: BuildReport) -> list[str]:
+    s = report.speech
+    lines = [
+        f"speech: {s.synthesised} of {s.clips} clips (re)synthesised in {s.seconds:.1f} s "
+        f"({s.pieces_spoken} pieces spoken, {s.audio_seconds / 60:.1f} minutes of audio)",
+    ]
+    lines += [f"note: {n}" for n in s.notes]
+    parts = ", ".join(f"{k} {megabytes(v)}" for k, v in sorted(report.parts.items(), key=lambda kv: -kv[1]))
+    lines.append(f"bundle: {megabytes(report.bundle_bytes)} ({parts}); {report.pages} pages, "
+                 f"{report.symbols} symbols; built in {report.seconds:.1f} s")
+    return lines

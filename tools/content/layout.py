@@ -1,0 +1,270 @@
+"""Lays out each page of the book into its content clip, and builds the book's timeline.
+
+A page is read top to bottom: a coloured heading band, an optional picture, vowelled Arabic
+lines in a framed box, the Urdu paragraphs, an optional table of contents and the further
+paragraphs of a long page. The heights come from estimated line counts (fontmetrics), and every
+text box gets its height set, so the runtime's bounds, and with them the scroller's overflow,
+are exactly the page's paper. A page must be as tall as its kind says: a scrolling page's content
+is taller than the stage, every other page fits on it.
+"""
+
+from __future__ import annotations
+
+import math
+from dataclasses import dataclass
+
+from . import geometry
+from .errors import Collector, SourceError
+from .fontmetrics import count_lines
+from .sources import Book, Chapter, Narration, Page, Sources, Style
+from .symbols import Symbol
+
+LINE_HEIGHT = {"nastaliq": 2.4, "amiri": 2.0, "naskh": 2.0, "latin": 1.4}  # times the size
+MARGIN = 40
+BOTTOM_BAR = 150    # the page controls lie over the bottom of the stage
+GAP = 28
+
+
+@dataclass
+class ComposedBook:
+    symbols: list[Symbol]                # content, texts, shapes, the book itself
+    narration: dict[str, Symbol]         # class -> its clip, filled in once its audio is known
+    heights: dict[int, float]            # page -> content height
+
+
+def content_class(page: int) -> str:
+    return f"page_{page:03d}"
+
+
+def text_symbol(cls: str, page: Page, text: str, *, font: str, size: float, color: str,
+                align: str, width: float, direction: str = "rtl") -> tuple[Symbol, float]:
+    lh = math.ceil(size * LINE_HEIGHT[font])
+    lines = count_lines(text, font, size, width)
+    height = lines * lh + math.ceil(size * 0.3)  # room for the ink below the last line
+    body = {"font": font, "size": size, "color": color, "align": align, "direction": direction,
+            "width": width, "height": height, "lineHeight": lh, "wrap": True, "input": False,
+            "allowed": "", "text": text}
+    return Symbol(cls, "text", body, page.file, "lines"), height
+
+
+class PageBuilder:
+    def __init__(self, page: Page, book: Book, chapter: Chapter, library: dict[str, Symbol], stage_h: int,
+                 stage_w: int):
+        self.page = page
+        self.book = book
+        self.style: Style = book.style
+        self.chapter = chapter
+        self.library = library
+        self.stage_h = stage_h
+        self.stage_w = stage_w
+        self.cls = content_class(page.number)
+        self.symbols: list[Symbol] = []
+        self.placements: list[dict] = []
+        self.rects: list[dict] = []    # the page's background drawing, one shape under everything
+        self.count = 0
+
+    def add_text(self, tag: str, text: str, x: float, y: float, **kw) -> float:
+        self.count += 1
+        sym, h = text_symbol(f"{self.cls}_{tag}{self.count}", self.page, text, **kw)
+        self.symbols.append(sym)
+        self.placements.append({"symbol": sym.cls, "x": x, "y": y})
+        return h
+
+    def add_picture(self, y: float, width: float, height: float | None = None) -> float:
+        name = self.page.picture
+        if name not in self.library:
+            raise SourceError(self.page.file, "picture", f"no symbol is called {name!r} (pictures are defined in "
+                                                      "assets/library/*.toml)")
+        box = geometry.bounds(self.library, name)
+        if box is None:
+            raise SourceError(self.page.file, "picture", f"{name!r} draws nothing")
+        w, h = box[2] - box[0], box[3] - box[1]
+        scale = min(1.0, width / w) if height is None else min(width / w, height / h)
+        p = {"symbol": name, "x": round((self.stage_w - w * scale) / 2 - box[0] * scale, 2),
+             "y": round(y - box[1] * scale, 2)}
+        if scale != 1:
+            p["scaleX"] = p["scaleY"] = round(scale, 4)
+        self.placements.append(p)
+        return h * scale
+
+    def build(self) -> tuple[list[Symbol], float]:
+        if self.page.layout == "title":
+            height = self.title_page()
+        else:
+            height = self.text_page()
+        bg = Symbol(f"{self.cls}_bg", "shape", {"rects": self.rects}, self.page.file, "kind")
+        clip_place = [dict(p) for p, _ in self.page.clip_place]
+        content = Symbol(self.cls, "clip", {"frames": 1, "placements": [{"symbol": bg.cls}] + self.placements
+                                            + clip_place}, self.page.file, "(page)")
+        base = 1 + len(self.placements)
+        for i, (_, where) in enumerate(self.page.clip_place):
+            content.placement_fields[("placements", base + i)] = where
+        return [content, bg] + self.symbols, height
+
+    def text_page(self) -> float:
+        s, W = self.style, self.stage_w
+        width = W - 2 * MARGIN
+        heading_h = self.add_text("heading", self.page.heading, MARGIN, 24, font="nastaliq", size=s.heading_size,
+                                  color=s.heading_ink, align="center", width=width)
+        band = max(150, 24 + heading_h + 20)
+        y = band + 24 + GAP
+        if self.page.picture:
+            y += self.add_picture(y, 520) + GAP
+        if self.page.arabic:
+            top = y
+            y += 22
+            for line in self.page.arabic:
+                y += self.add_text("arabic", line, MARGIN + 30, y, font="amiri", size=s.arabic_size,
+                                   color=s.arabic_ink, align="center", width=width - 60)
+            y += 18
+            self.rects.append({"x": MARGIN - 10, "y": top, "width": width + 20, "height": y - top, "radius": 18,
+                               "fill": "#FFF3E6C8", "stroke": s.accent, "strokeWidth": 3})
+            y += GAP
+        for line in self.page.lines:
+            y += self.add_text("line", line, MARGIN, y, font="nastaliq", size=s.body_size, color=s.ink,
+                               align="right", width=width) + 12
+        if self.page.contents:
+            y += 12
+            for ch in self.chapters_listed():
+                row_h = 92
+                self.rects.append({"x": MARGIN, "y": y, "width": width, "height": row_h - 12, "radius": 16,
+                                   "fill": "#FFFFFFFF", "stroke": ch.colour, "strokeWidth": 3})
+                self.rects.append({"x": W - MARGIN - 14, "y": y + 14, "width": 8, "height": row_h - 40,
+                                   "radius": 4, "fill": ch.colour})
+                self.add_text("toc", ch.title, MARGIN + 130, y + 2, font="nastaliq", size=s.body_size,
+                              color=s.ink, align="right", width=width - 160)
+                self.add_text("tocpage", str(ch.page), MARGIN + 20, y + 22, font="latin", size=26,
+                              color=ch.colour, align="left", width=100, direction="ltr")
+                y += row_h
+        if self.page.more:
+            y += 10
+            self.rects.append({"x": W / 2 - 150, "y": y, "width": 300, "height": 4, "radius": 2, "fill": s.accent})
+            y += 26
+            for line in self.page.more:
+                y += self.add_text("more", line, MARGIN, y, font="nastaliq", size=s.body_size, color=s.ink,
+                                   align="right", width=width) + 12
+        end = y + BOTTOM_BAR
+        height = self.page_height(end, "lines")
+        # Drawn first, under everything: the paper, the chapter's band and the ornament below it.
+        self.rects[:0] = [
+            {"x": 0, "y": 0, "width": W, "height": height, "fill": s.paper},
+            {"x": 0, "y": 0, "width": W, "height": band, "fill": self.chapter.colour},
+            {"x": 0, "y": band, "width": W, "height": 6, "fill": s.accent},
+            {"x": 16, "y": band + 24, "width": 3, "height": height - band - 24 - BOTTOM_BAR + 40,
+             "fill": "#60" + s.accent[-6:]},
+            {"x": W - 19, "y": band + 24, "width": 3, "height": height - band - 24 - BOTTOM_BAR + 40,
+             "fill": "#60" + s.accent[-6:]},
+        ]
+        if "ornament_band" in self.library:
+            self.placements.insert(0, {"symbol": "ornament_band", "y": band + 6})
+        return height
+
+    def title_page(self) -> float:
+        s, W, H = self.style, self.stage_w, self.stage_h
+        width = W - 2 * MARGIN
+        y = 140
+        if self.page.picture:
+            y += self.add_picture(y, 420, 420) + 50
+        self.rects.append({"x": MARGIN + 40, "y": y, "width": width - 80, "height": 4, "fill": s.accent})
+        y += 30
+        y += self.add_text("heading", self.page.heading, MARGIN, y, font="nastaliq", size=s.heading_size * 1.4,
+                           color="#FFFFFF", align="center", width=width) + 20
+        for line in self.page.lines:
+            y += self.add_text("line", line, MARGIN + 20, y, font="nastaliq", size=s.body_size, color="#FFF4DC",
+                               align="center", width=width - 40) + 10
+        self.rects.append({"x": MARGIN + 40, "y": y + 10, "width": width - 80, "height": 4, "fill": s.accent})
+        height = self.page_height(y + 14 + BOTTOM_BAR, "lines")
+        self.rects[:0] = [
+            {"x": 0, "y": 0, "width": W, "height": height, "fill": self.chapter.colour},
+            {"x": 24, "y": 24, "width": W - 48, "height": height - 48 - BOTTOM_BAR + 24, "radius": 28,
+             "fill": "#00000000", "stroke": s.accent, "strokeWidth": 4},
+        ]
+        return height
+
+    def chapters_listed(self) -> list[Chapter]:
+        first, last = self.page.contents
+        numbers = {c.number: c for c in self.book.chapters}
+        for n in (first, last):
+            if n not in numbers:
+                raise SourceError(self.page.file, "contents", f"there is no chapter {n} in book.toml")
+        return [c for c in self.book.chapters if first <= c.number <= last]
+
+    def page_height(self, end: float, field: str) -> float:
+        end = math.ceil(end)
+        if self.page.kind == "scrolling":
+            if end <= self.stage_h:
+                raise SourceError(self.page.file, "kind",
+                                  f"a scrolling page's content must be taller than the stage ({self.stage_h}); "
+                                  f"this one is {end} tall: add paragraphs to `more` or make it a still page")
+            return end
+        if end > self.stage_h:
+            raise SourceError(self.page.file, field,
+                              f"the content runs to {end}, past the stage's {self.stage_h}, on a {self.page.kind} "
+                              "page: shorten the text or make it a scrolling page")
+        return self.stage_h
+
+
+def chapter_of(book: Book, page: int) -> Chapter:
+    current = book.chapters[0]
+    for c in book.chapters:
+        if c.page <= page:
+            current = c
+    return current
+
+
+def compose_book(src: Sources) -> ComposedBook:
+    book = src.book
+    library = {s.cls: s for s in src.symbols}
+    errors = Collector()
+    symbols: list[Symbol] = []
+    heights: dict[int, float] = {}
+    for page in book.pages:
+        result = errors.run(lambda p=page: PageBuilder(p, book, chapter_of(book, p.number), library,
+                                                        src.document.height, src.document.width).build())
+        if result is not None:
+            syms, h = result
+            symbols.extend(syms)
+            heights[page.number] = h
+    errors.check()
+
+    content = {s.cls: s for s in symbols}
+    narration: dict[str, Symbol] = {}
+    book_placements: list[dict] = []
+    book_fields: dict = {}
+    for page in book.pages:
+        book_placements.append({"name": "clip", "symbol": content_class(page.number),
+                                "first": page.number, "last": page.number})
+    for row in book.narration:
+        sym = Symbol(row.cls, "clip", {"frames": 1}, book.narration_file, f"line {row.row} ({row.cls})")
+        narration[row.cls] = sym
+        placement = {"name": "mcSound0", "symbol": row.cls}
+        if row.slot == "mcSound0":
+            placement.update(first=row.page, last=row.page)
+            book_placements.append(placement)
+        else:
+            content[content_class(row.page)].body["placements"].append(placement)
+    for page in book.pages:
+        for placement, where in page.page_place:
+            # reported against the page file it was written in, not book.toml
+            book_fields[("placements", len(book_placements))] = (page.file, where)
+            book_placements.append({**placement, "first": page.number, "last": page.number})
+    count = len(book.pages)
+    labels = {f"_{c.number}": c.page for c in book.chapters}
+    book_sym = Symbol(book.cls, "clip", {"frames": count, "labels": labels, "stops": list(range(1, count + 1)),
+                                         "placements": book_placements}, book.file, "class", book_fields)
+    symbols.append(book_sym)
+    return ComposedBook(symbols, narration, heights)
+
+
+def speech_texts(book: Book, row: Narration) -> tuple[str, list[str]]:
+    """What a narration says: the page's heading in the lead-in, then the body's sentences."""
+    page = book.pages[row.page - 1]
+    if page.say:
+        body = [page.say]
+    else:
+        body = list(page.lines)
+        if page.contents:
+            first, last = page.contents
+            body += [c.title + "۔" for c in book.chapters if first <= c.number <= last]
+        body += page.more
+    return page.heading, body

@@ -1,0 +1,395 @@
+"""Narration audio: espeak-ng speaks, sox resamples to 48 kHz mono, opusenc encodes.
+
+Each clip's audio is laid out on its frames: the spoken heading in the lead-in (frames 1..N),
+silence up to the start of frame N+1, then the body. Where the end frame M is given the audio
+must be heard before frame M ends, so the body is spoken faster, then shortened, until it fits,
+and silence pads the stream to exactly M frames. Where M is open the audio decides it.
+
+Finished clips are cached under --cache/clips, keyed by a hash of everything that shapes them
+(texts, voice, speech and encoder settings, frame numbers, this pipeline's version); a rebuild
+runs no tool for a clip whose inputs are unchanged.
+"""
+
+from __future__ import annotations
+
+import array
+import hashlib
+import json
+import math
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from concurrent.futures import ThreadPoolExecutor
+from dataclasses import dataclass, field
+from pathlib import Path
+
+from .sources import SpeechSettings
+
+# Bump when the audio layout or the tool pipeline changes, so old cache entries are not reused.
+PIPELINE_VERSION = 2
+SAMPLE_RATE = 48000
+LEAD_GUARD = 0.04     # the heading ends this long before frame N begins (the clip stops on N)
+HEAD_START = 0.08     # a breath before the heading, when the lead-in has room for it
+BODY_START = 0.04     # after the start of frame N+1, so nothing is cut by the resume
+HEADING_PAUSE = 0.35  # between heading and body when the heading has to follow Play
+TAIL = 0.35           # silence after the body when the audio sets the end frame
+SILENCE_LEVEL = 300   # of 32767: quieter than this at either end is espeak's own padding
+SENTENCE_END = re.compile(r"(?<=[۔.!?؟])\s+")
+
+
+class SpeechError(Exception):
+    pass
+
+
+@dataclass
+class ClipJob:
+    cls: str
+    family: str
+    play: int
+    end: int | None
+    heading: str
+    body: list[str]
+
+
+@dataclass
+class ClipAudio:
+    cls: str
+    file: Path           # the encoded clip in the cache
+    seconds: float       # the stream's length
+    end: int             # the end frame M (given, or set by the audio)
+    notes: list[str] = field(default_factory=list)
+    synthesised: bool = False
+
+
+@dataclass
+class SpeechReport:
+    clips: int = 0
+    synthesised: int = 0
+    pieces_spoken: int = 0
+    seconds: float = 0.0
+    audio_seconds: float = 0.0
+    notes: list[str] = field(default_factory=list)
+
+
+def _hash(*parts) -> str:
+    return hashlib.sha256(json.dumps(parts, ensure_ascii=False).encode()).hexdigest()[:32]
+
+
+def _write_atomic(path: Path, data: bytes) -> None:
+    # Parallel jobs, or a build stopped half-way, must never leave a torn cache entry.
+    path.parent.mkdir(parents=True, exist_ok=True)
+    fd, tmp = tempfile.mkstemp(dir=path.parent, prefix=".tmp-")
+    try:
+        with os.fdopen(fd, "wb") as f:
+            f.write(data)
+        os.replace(tmp, path)
+    except BaseException:
+        if os.path.exists(tmp):
+            os.unlink(tmp)
+        raise
+
+
+def _run(cmd: list[str], data: bytes) -> bytes:
+    try:
+        done = subprocess.run(cmd, input=data, capture_output=True)
+    except FileNotFoundError:
+        raise SpeechError(f"{cmd[0]} is not installed (scripts/install-deps.sh installs it)") from None
+    if done.returncode != 0:
+        raise SpeechError(f"{cmd[0]} failed ({done.returncode}): {done.stderr.decode(errors='replace').strip()}")
+    return done.stdout
+
+
+class Synthesiser:
+    def __init__(self, settings: SpeechSettings, cache: Path, frame_rate: int):
+        self.s = settings
+        self.cache = Path(cache)
+        self.fps = frame_rate
+        self.lock = threading.Lock()
+        self.pieces_spoken = 0
+
+    # -- spoken pieces ------------------------------------------------------------------------
+    def speak(self, text: str, rate: int, memo: dict) -> Speech:
+        """The text spoken at `rate` words a minute, at espeak's own sample rate, quiet ends
+        trimmed. Pieces live only as long as one clip's job (`memo`): they are cheap to speak
+        again and large to keep, so only finished clips are cached."""
+        key = (text, rate)
+        if key in memo:
+            return memo[key]
+        wav = _run(["espeak-ng", "-v", self.s.voice, "-s", str(rate), "-p", str(self.s.pitch), "-b", "1",
+                    "--stdin", "--stdout"], text.encode("utf-8"))
+        speech = _trim(_parse_wav(wav))
+        memo[key] = speech
+        with self.lock:
+            self.pieces_spoken += 1
+        return speech
+
+    def rates(self) -> list[int]:
+        out = []
+        for factor in (1.0, 1.15, 1.3, 1.5, 1.75, 2.0):
+            r = min(self.s.fastest, round(self.s.rate * factor))
+            if r not in out:
+                out.append(r)
+        return out
+
+    # -- whole clips --------------------------------------------------------------------------
+    def clip_key(self, job: ClipJob) -> str:
+        s = self.s
+        return _hash("clip", PIPELINE_VERSION, s.voice, s.rate, s.pitch, s.fastest, s.bitrate, self.fps,
+                     job.family, job.play, job.end, job.heading, job.body)
+
+    def cached(self, job: ClipJob) -> ClipAudio | None:
+        key = self.clip_key(job)
+        opus = self.cache / "clips" / f"{key}.opus"
+        meta = self.cache / "clips" / f"{key}.json"
+        if not (opus.is_file() and meta.is_file()):
+            return None
+        try:
+            m = json.loads(meta.read_text())
+            return ClipAudio(job.cls, opus, m["seconds"], m["end"], m.get("notes", []))
+        except (ValueError, KeyError):
+            return None
+
+    def make(self, job: ClipJob) -> ClipAudio:
+        found = self.cached(job)
+        if found is not None:
+            return found
+        speech, end, notes = self.layout(job, {})
+        # One resampling of the whole clip, then exact length at 48 kHz: M frames when M is
+        # given, so the stream ends with the clip's last narrated frame.
+        raw = _run(["sox", "-q", "-t", "raw", "-r", str(speech.rate), "-e", "signed-integer", "-b", "16", "-c", "1",
+                    "-L", "-", "-t", "raw", "-r", str(SAMPLE_RATE), "-e", "signed-integer", "-b", "16", "-c", "1",
+                    "-L", "-"], _le_bytes(speech.samples))
+        samples = array.array("h")
+        samples.frombytes(raw[: len(raw) // 2 * 2])
+        if sys.byteorder != "little":
+            samples.byteswap()
+        if job.end is not None:
+            target = round(job.end / self.fps * SAMPLE_RATE)
+        else:
+            target = round(len(speech.samples) / speech.rate * SAMPLE_RATE)
+        _fit_length(samples, target)
+        if job.end is None:
+            end = math.ceil(len(samples) * self.fps / SAMPLE_RATE)
+        opus = _run(["opusenc", "--quiet", "--bitrate", str(self.s.bitrate), "--serial", "1",
+                     "--raw", "--raw-rate", str(SAMPLE_RATE), "--raw-chan", "1", "--raw-bits", "16",
+                     "--raw-endianness", "0", "-", "-"], _le_bytes(samples))
+        key = self.clip_key(job)
+        path = self.cache / "clips" / f"{key}.opus"
+        seconds = len(samples) / SAMPLE_RATE
+        _write_atomic(path, opus)
+        _write_atomic(path.with_suffix(".json"),
+                      json.dumps({"class": job.cls, "seconds": seconds, "end": end, "notes": notes}).encode())
+        return ClipAudio(job.cls, path, seconds, end, notes, synthesised=True)
+
+    def layout(self, job: ClipJob, memo: dict) -> tuple[Speech, int | None, list[str]]:
+        fps = self.fps
+        notes: list[str] = []
+        lead_room = (job.play - 1) / fps - LEAD_GUARD
+        body_at = job.play / fps + BODY_START
+        heading = None
+        for rate in self.rates():
+            spoken = self.speak(job.heading, rate, memo)
+            if spoken.seconds <= lead_room:
+                heading = spoken
+                break
+        out = Speech(spoken.rate, array.array("h"))
+        prefix = Speech(spoken.rate, array.array("h"))
+        if heading is not None:
+            start = HEAD_START if heading.seconds + HEAD_START <= lead_room else 0.0
+            out.pad_to(start)
+            out.samples.extend(heading.samples)
+        else:
+            # A lead-in of a few frames holds no words: the heading opens the body instead.
+            prefix.samples.extend(self.speak(job.heading, self.s.rate, memo).samples)
+            prefix.pad_to(prefix.seconds + HEADING_PAUSE)
+        out.pad_to(body_at)
+
+        if job.end is None:
+            out.samples.extend(prefix.samples)
+            out.samples.extend(self.speak(" ".join(job.body), self.s.rate, memo).samples)
+            out.pad_to(out.seconds + TAIL)
+            return out, None, notes   # the stream's length sets the end frame
+
+        room = (job.end - 1) / fps - LEAD_GUARD - body_at - prefix.seconds
+        body, how = self.fit(job, room, memo)
+        if how:
+            notes.append(f"{job.cls}: {how} to end by frame {job.end}")
+        out.samples.extend(prefix.samples)
+        out.samples.extend(body.samples)
+        return out, job.end, notes
+
+    def fit(self, job: ClipJob, room: float, memo: dict) -> tuple[Speech, str]:
+        """The body within `room` seconds: as written if it fits, else faster, else shorter."""
+        text = " ".join(job.body)
+        for rate in self.rates():
+            spoken = self.speak(text, rate, memo)
+            if spoken.seconds <= room:
+                return spoken, "" if rate == self.s.rate else f"spoken at {rate} words a minute"
+        fastest = self.rates()[-1]
+        sentences = [s for part in job.body for s in SENTENCE_END.split(part) if s.strip()]
+        for n in range(len(sentences) - 1, 0, -1):
+            spoken = self.speak(" ".join(sentences[:n]), fastest, memo)
+            if spoken.seconds <= room:
+                return spoken, f"shortened to {n} of {len(sentences)} sentences at {fastest} words a minute"
+        words = sentences[0].split() if sentences else []
+        for n in range(len(words) - 1, 0, -1):
+            spoken = self.speak(" ".join(words[:n]), fastest, memo)
+            if spoken.seconds <= room:
+                return spoken, f"cut to its first {n} words at {fastest} words a minute"
+        return Speech(spoken.rate, array.array("h")), "left silent: not one word fits"
+
+
+@dataclass
+class Speech:
+    rate: int                 # samples a second
+    samples: array.array
+
+    @property
+    def seconds(self) -> float:
+        return len(self.samples) / self.rate
+
+    def pad_to(self, seconds: float) -> None:
+        missing = round(seconds * self.rate) - len(self.samples)
+        if missing > 0:
+            self.samples.extend(array.array("h", bytes(2 * missing)))
+
+
+def _parse_wav(data: bytes) -> Speech:
+    """espeak-ng's WAV on a pipe: RIFF sizes may be bogus, so find the chunks by walking."""
+    if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
+        raise SpeechError("espeak-ng did not write a WAV stream")
+    pos, rate = 12, None
+    while pos + 8 <= len(data):
+        tag, size = data[pos:pos + 4], int.from_bytes(data[pos + 4:pos + 8], "little")
+        if tag == b"fmt ":
+            channels = int.from_bytes(data[pos + 10:pos + 12], "little")
+            rate = int.from_bytes(data[pos + 12:pos + 16], "little")
+            bits = int.from_bytes(data[pos + 22:pos + 24], "little")
+            if channels != 1 or bits != 16:
+                raise SpeechError(f"espeak-ng wrote {channels} channels of {bits} bits, not mono 16-bit")
+        elif tag == b"data":
+            body = data[pos + 8:]
+            if size < len(body):
+                body = body[:size]
+            samples = array.array("h")
+            samples.frombytes(body[: len(body) // 2 * 2])
+            if sys.byteorder != "little":
+                samples.byteswap()
+            if rate is None:
+                raise SpeechError("espeak-ng's WAV stream has no format chunk")
+            return Speech(rate, samples)
+        pos += 8 + size + (size & 1)
+    raise SpeechError("espeak-ng's WAV stream has no data")
+
+
+def _fit_length(samples: array.array, target: int) -> None:
+    if len(samples) < target:
+        samples.extend(array.array("h", bytes(2 * (target - len(samples)))))
+    else:
+        del samples[target:]
+
+
+def _trim(speech: Speech) -> Speech:
+    samples = speech.samples
+    first = next((i for i, v in enumerate(samples) if abs(v) > SILENCE_LEVEL), None)
+    if first is None:
+        return Speech(speech.rate, array.array("h"))
+    last = next(i for i in range(len(samples) - 1, -1, -1) if abs(samples[i]) > SILENCE_LEVEL)
+    start = max(0, first - speech.rate // 50)
+    stop = min(len(samples), last + speech.rate // 16)
+    return Speech(speech.rate, samples[start:stop])
+
+
+def _le_bytes(samples: array.array) -> bytes:
+    if sys.byteorder == "little":
+        return samples.tobytes()
+    swapped = array.array("h", samples)
+    swapped.byteswap()
+    return swapped.tobytes()
+
+
+class Progress:
+    """A bar on stderr: redrawn in place on a terminal, a line per tenth in a log."""
+
+    def __init__(self, total: int, label: str, stream=None):
+        self.total = total
+        self.label = label
+        self.stream = stream or sys.stderr
+        self.tty = hasattr(self.stream, "isatty") and self.stream.isatty()
+        self.done = 0
+        self.made = 0
+        self.lock = threading.Lock()
+        self.last_tenth = -1
+        self.started = time.monotonic()
+
+    def step(self, synthesised: bool) -> None:
+        with self.lock:
+            self.done += 1
+            self.made += synthesised
+            self.draw()
+
+    def draw(self) -> None:
+        if self.total == 0:
+            return
+        frac = self.done / self.total
+        if self.tty:
+            width = 32
+            full = int(frac * width)
+            bar = "#" * full + "-" * (width - full)
+            self.stream.write(f"\r{self.label} [{bar}] {self.done}/{self.total} "
+                              f"({self.made} new, {time.monotonic() - self.started:.1f} s)")
+            if self.done == self.total:
+                self.stream.write("\n")
+            self.stream.flush()
+        else:
+            # A log gets a line a tenth while clips are being made, and the last line always.
+            tenth = int(frac * 10)
+            if tenth != self.last_tenth and (self.made or self.done == self.total):
+                self.last_tenth = tenth
+                self.stream.write(f"{self.label}: {self.done}/{self.total} clips ({self.made} new)\n")
+                self.stream.flush()
+
+
+def synthesise_all(jobs: list[ClipJob], settings: SpeechSettings, cache: Path, frame_rate: int,
+                   workers: int | None = None, stream=None) -> tuple[dict[str, ClipAudio], SpeechReport]:
+    synth = Synthesiser(settings, cache, frame_rate)
+    report = SpeechReport(clips=len(jobs))
+    started = time.monotonic()
+    progress = Progress(len(jobs), "speech", stream)
+    results: dict[str, ClipAudio] = {}
+    workers = workers or os.cpu_count() or 2
+
+    def one(job: ClipJob) -> ClipAudio:
+        audio = synth.make(job)
+        progress.step(audio.synthesised)
+        return audio
+
+    # Longest first, so a long narration does not start last and hold up the end of the build.
+    def cost(job: ClipJob) -> float:
+        spoken = sum(len(t) for t in job.body) / 12  # about 12 characters a second
+        return max(spoken, (job.end or 0) / frame_rate)
+
+    with ThreadPoolExecutor(max_workers=workers) as pool:
+        for audio in pool.map(one, sorted(jobs, key=cost, reverse=True)):
+            results[audio.cls] = audio
+    report.seconds = time.monotonic() - started
+    report.synthesised = sum(a.synthesised for a in results.values())
+    report.pieces_spoken = synth.pieces_spoken
+    report.audio_seconds = sum(a.seconds for a in results.values())
+    report.notes = [n for a in results.values() if a.synthesised for n in a.notes]
+    return results, report
+
+
+def copy_if_changed(src: Path, dst: Path) -> bool:
+    if dst.is_file() and dst.stat().st_size == src.stat().st_size and dst.read_bytes() == src.read_bytes():
+        return False
+    dst.parent.mkdir(parents=True, exist_ok=True)
+    tmp = dst.with_name(f".tmp-{dst.name}")
+    shutil.copyfile(src, tmp)
+    os.replace(tmp, dst)
+    return True
