@@ -1,5 +1,7 @@
 # The bundle beside the executable: document, pictures, fonts and encoded audio.
 set(BUNDLE_DIR ${CMAKE_BINARY_DIR}/bundle)
+set(ZELVARO_SPEECH_CACHE ${CMAKE_BINARY_DIR}/speech-cache CACHE PATH
+    "Where synthesised speech is kept between builds")
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(FONT_FILES
@@ -19,7 +21,7 @@ if(ZELVARO_CONTENT AND EXISTS ${CMAKE_SOURCE_DIR}/tools/build_content.py)
     OUTPUT ${BUNDLE_DIR}/document.json
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/build_content.py
             --assets ${CMAKE_SOURCE_DIR}/assets --out ${BUNDLE_DIR}
-            --cache ${CMAKE_BINARY_DIR}/speech-cache
+            --cache ${ZELVARO_SPEECH_CACHE}
     DEPENDS ${CONTENT_SOURCES} ${CONTENT_TOOLS}
     COMMENT "Compiling the book into the bundle"
     USES_TERMINAL)
