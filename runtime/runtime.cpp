@@ -103,6 +103,8 @@ void Runtime::advanceTo(double ms) {
     runPosted();
   }
   now_ = std::max(now_, ms);
+  runKeyed(animators_);
+  runPosted();
 }
 
 void Runtime::advanceFrames(int n) {
@@ -130,16 +132,43 @@ void Runtime::fireTimer() {
   invoke(t.fn);
 }
 
+void Runtime::addKeyed(std::vector<Keyed>& list, const Lifetime& owner, const std::string& key,
+                       std::function<void()> fn) {
+  std::erase_if(list, [](const Keyed& k) { return k.life.expired(); });
+  for (const Keyed& k : list)
+    if (k.owner == &owner && k.key == key) return;
+  list.push_back({&owner, owner.watch(), key, std::move(fn)});
+}
+
 void Runtime::addEnterFrame(const Lifetime& owner, const std::string& key,
                             std::function<void()> fn) {
-  std::erase_if(enterFrame_, [](const Keyed& k) { return k.life.expired(); });
-  for (const Keyed& k : enterFrame_)
-    if (k.owner == &owner && k.key == key) return;
-  enterFrame_.push_back({&owner, owner.watch(), key, std::move(fn)});
+  addKeyed(enterFrame_, owner, key, std::move(fn));
 }
 
 void Runtime::removeEnterFrame(const Lifetime& owner, const std::string& key) {
   std::erase_if(enterFrame_, [&](const Keyed& k) { return k.owner == &owner && k.key == key; });
+}
+
+void Runtime::addAnimator(const Lifetime& owner, const std::string& key, std::function<void()> fn) {
+  addKeyed(animators_, owner, key, std::move(fn));
+}
+
+void Runtime::removeAnimator(const Lifetime& owner, const std::string& key) {
+  std::erase_if(animators_, [&](const Keyed& k) { return k.owner == &owner && k.key == key; });
+}
+
+bool Runtime::animating() const {
+  return std::any_of(animators_.begin(), animators_.end(),
+                     [](const Keyed& k) { return !k.life.expired(); });
+}
+
+void Runtime::runKeyed(const std::vector<Keyed>& list) {
+  // Copied first: a callback may add or remove others, or end its own owner.
+  std::vector<std::pair<std::weak_ptr<const void>, std::function<void()>>> calls;
+  for (const Keyed& k : list)
+    if (!k.life.expired()) calls.emplace_back(k.life, k.fn);
+  for (auto& call : calls)
+    if (!call.first.expired()) invoke(call.second);
 }
 
 void Runtime::notePlaying(Clip* c, bool playing) {
@@ -163,11 +192,7 @@ int treeDepth(const DisplayObject* o) {
 void Runtime::tick() {
   ++ticks_;
   // 1. Enter-frame listeners, whether or not their clip plays.
-  std::vector<std::pair<std::weak_ptr<const void>, std::function<void()>>> listeners;
-  for (const Keyed& k : enterFrame_)
-    if (!k.life.expired()) listeners.emplace_back(k.life, k.fn);
-  for (auto& [life, fn] : listeners)
-    if (!life.expired()) invoke(fn);
+  runKeyed(enterFrame_);
 
   // 2. Every clip playing at the start of the tick advances one frame, parents first.
   std::erase_if(playing_, [](const Ref<Clip>& r) { return !r; });

@@ -5,15 +5,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "runtime/display/clip.h"
 #include "runtime/display/elements.h"
-#include "runtime/sound/sound_model.h"
 #include "runtime/services/services.h"
+#include "runtime/sound/sound_model.h"
 
 namespace zl {
 
@@ -71,6 +70,11 @@ class Runtime : public Lifetime {
   // Per-tick listeners keyed like event listeners; they run whether or not their clip plays.
   void addEnterFrame(const Lifetime& owner, const std::string& key, std::function<void()> fn);
   void removeEnterFrame(const Lifetime& owner, const std::string& key);
+  // Animations (glides, fades) that follow time, not frames: they run once at the end of every
+  // advanceTo, so in a window at the display's refresh rate. A platform may sleep when none runs.
+  void addAnimator(const Lifetime& owner, const std::string& key, std::function<void()> fn);
+  void removeAnimator(const Lifetime& owner, const std::string& key);
+  bool animating() const;
 
   // Input from the platform, stage units.
   void pointerDown(double x, double y);
@@ -126,6 +130,10 @@ class Runtime : public Lifetime {
   void fireTimer();
   double nextTickTime() const;
   void dispatchPointer(const char* type, DisplayObject* target, double x, double y);
+  struct Keyed;
+  void addKeyed(std::vector<Keyed>& list, const Lifetime& owner, const std::string& key,
+                std::function<void()> fn);
+  void runKeyed(const std::vector<Keyed>& list);
 
   struct Timer {
     int id;
@@ -164,6 +172,7 @@ class Runtime : public Lifetime {
   int nextTimerId_ = 1;
   long timerSeq_ = 0;
   std::vector<Keyed> enterFrame_;
+  std::vector<Keyed> animators_;
   std::vector<KeyListener> keyListeners_;
   std::vector<Posted> posted_;
   std::vector<Ref<Clip>> playing_;

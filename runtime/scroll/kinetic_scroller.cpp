@@ -184,7 +184,7 @@ void KineticScroller::animate(double to, double durationMs, Ease ease) {
     return;
   }
   anim_ = {true, offset(), to, rt_.now(), durationMs, ease ? ease : easeOutExpo};
-  rt_.addEnterFrame(*this, kStepKey, [this] { step(); });
+  rt_.addAnimator(*this, kStepKey, [this] { step(); });
 }
 
 void KineticScroller::step() {
@@ -206,7 +206,7 @@ void KineticScroller::step() {
 void KineticScroller::stopMove() {
   if (!anim_.active) return;
   anim_.active = false;
-  rt_.removeEnterFrame(*this, kStepKey);
+  rt_.removeAnimator(*this, kStepKey);
 }
 
 }  // namespace zl

@@ -162,5 +162,22 @@ TEST(Timers, EnterFrameRunsEveryTickKeyedByOwner) {
   EXPECT_EQ(n, 3);
 }
 
+TEST(Timers, AnimatorsRunAtEveryClockStepNotOnlyOnTicks) {
+  Started h;
+  std::vector<double> at;
+  auto owner = std::make_unique<Container>(*h.rt, "Glide");
+  for (int i = 0; i < 2; ++i)
+    h.rt->addAnimator(*owner, "glide", [&] { at.push_back(h.rt->now()); });
+  EXPECT_TRUE(h.rt->animating());
+  h.rt->advanceTo(16);  // a display refresh between two ticks
+  h.rt->advanceTo(33);
+  h.rt->advanceTo(50);
+  EXPECT_EQ(at, (std::vector<double>{16, 33, 50}));
+  owner.reset();
+  EXPECT_FALSE(h.rt->animating()) << "an animator dies with its owner";
+  h.rt->advanceTo(66);
+  EXPECT_EQ(at.size(), 3u);
+}
+
 }  // namespace
 }  // namespace zl

@@ -1,0 +1,340 @@
+#include "runtime/sound/mixer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <tuple>
+
+#include "runtime/sound/opus_source.h"
+
+namespace zl {
+
+namespace {
+constexpr int kRingSamples = Mixer::kRingFrames * Mixer::kChannels;
+}
+
+struct Mixer::Voice {
+  const void* key = nullptr;
+  std::string path;
+  bool audible = false;
+  // Output frame anchorOut plays file frame anchorFile; a voice that plays on keeps its anchor,
+  // so it never drifts from the clock that drives the timeline.
+  int64_t anchorOut = 0, anchorFile = 0;
+  bool startPending = true;  // (re)started: begins with the ring's head at the next render
+  bool anchorTimed = false;  // the anchor came with a reading of the device's clock
+
+  enum class State { Pending, Ready, Broken } state = State::Pending;
+  int64_t target = 0;  // Pending: where the decoder must go
+  uint32_t gen = 0;    // bumped by every seek request, so stale decodes are dropped
+
+  std::vector<float> ring = std::vector<float>(kRingSamples);
+  int read = 0, count = 0;  // in frames
+  int64_t head = 0;         // file frame of the next frame to be mixed
+  bool eof = false;
+  bool busy = false;  // a decode job is in flight
+
+  OpusSource source;  // decode thread only
+
+  void consume(int frames) {
+    read = (read + frames) % kRingFrames;
+    count -= frames;
+    head += frames;
+  }
+};
+
+struct Mixer::Job {
+  std::shared_ptr<Voice> voice;
+  uint32_t gen = 0;
+  bool open = false, seek = false;
+  int64_t target = 0;
+  int frames = 0;
+  std::string error;
+};
+
+Mixer::Mixer(Threading threading) : threading_(threading) {
+  if (threading_ == Threading::Worker) worker_ = std::thread([this] { workerLoop(); });
+}
+
+Mixer::~Mixer() {
+  {
+    std::lock_guard<std::mutex> lk(mutex_);
+    quit_ = true;
+  }
+  wake_.notify_all();
+  if (worker_.joinable()) worker_.join();
+}
+
+int64_t Mixer::nowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+int64_t Mixer::tolerance() const {
+  return std::max<int64_t>({kResyncFrames, tolerance_, 3 * int64_t(lastRenderFrames_)});
+}
+
+void Mixer::setPositionTolerance(double seconds) {
+  std::lock_guard<std::mutex> lk(mutex_);
+  tolerance_ = std::llround(std::max(0.0, seconds) * kRate);
+}
+
+void Mixer::requestSeek(Voice& v, int64_t target) {
+  v.state = Voice::State::Pending;
+  v.target = std::max<int64_t>(0, target);
+  ++v.gen;
+  v.count = 0;
+  v.read = 0;
+  v.eof = false;
+}
+
+void Mixer::update(const std::vector<VoiceRequest>& requests, std::optional<double> atFrame) {
+  {
+    std::lock_guard<std::mutex> lk(mutex_);
+    const int64_t at = atFrame ? std::llround(*atFrame) : rendered_;
+    const int64_t tol = tolerance();
+    std::vector<std::shared_ptr<Voice>> next;
+    next.reserve(requests.size());
+    for (const VoiceRequest& r : requests) {
+      const int64_t want = std::llround(
+          std::max(0.0, std::isfinite(r.positionSeconds) ? r.positionSeconds : 0.0) * kRate);
+      auto it = std::find_if(voices_.begin(), voices_.end(), [&](const auto& v) {
+        return v && v->key == r.key && v->path == r.path;
+      });
+      std::shared_ptr<Voice> v;
+      if (it == voices_.end()) {
+        v = std::make_shared<Voice>();
+        v->key = r.key;
+        v->path = r.path;
+        v->anchorOut = at;
+        v->anchorFile = want;
+        v->anchorTimed = atFrame.has_value();
+        v->startPending = r.audible;
+        v->target = want;
+      } else {
+        v = std::move(*it);  // taken, so a duplicate request makes a second voice
+        const int64_t where = v->anchorFile + (at - v->anchorOut);
+        const bool playsOn = v->audible && r.audible && std::llabs(where - want) <= tol;
+        if (!playsOn && v->state != Voice::State::Broken) {
+          v->anchorOut = at;
+          v->anchorFile = want;
+          v->anchorTimed = atFrame.has_value();
+          v->startPending = r.audible;
+          const int64_t ringAt = v->state == Voice::State::Ready ? v->head : v->target;
+          if (std::llabs(ringAt - want) > tol) requestSeek(*v, want);
+        }
+      }
+      v->audible = r.audible;
+      next.push_back(std::move(v));
+    }
+    // Voices left out are dropped here; one with a decode in flight lives until the job ends.
+    voices_.swap(next);
+  }
+  wake_.notify_one();
+}
+
+bool Mixer::audible() const {
+  std::lock_guard<std::mutex> lk(mutex_);
+  return std::any_of(voices_.begin(), voices_.end(),
+                     [](const auto& v) { return v->audible && v->state != Voice::State::Broken; });
+}
+
+std::vector<std::string> Mixer::takeLog() {
+  std::lock_guard<std::mutex> lk(mutex_);
+  std::vector<std::string> out;
+  out.swap(log_);
+  return out;
+}
+
+void Mixer::render(float* out, int frames) {
+  if (frames <= 0) return;
+  std::fill(out, out + frames * kChannels, 0.0f);
+  const int64_t now = nowNs();
+  bool wake = false;
+  {
+    std::lock_guard<std::mutex> lk(mutex_);
+    const int64_t r0 = rendered_;
+    bool sounding = false;
+    for (auto& vp : voices_) {
+      Voice& v = *vp;
+      if (!v.audible || v.state != Voice::State::Ready) continue;
+      if (v.startPending) {
+        if (v.count == 0 && !v.eof) continue;  // still decoding its first frames
+        // Begin at the ring's head, so the first sound is not cut; but a timeline that has run
+        // on meanwhile (the decoder was slow, the device had to open) is not left behind by more
+        // than a buffer, or the whole stream would stay that late.
+        const int64_t late = v.anchorFile + (r0 - v.anchorOut) - v.head;
+        if (v.anchorTimed && late > frames)
+          v.consume(int(std::min<int64_t>(late - frames, v.count)));
+        v.anchorOut = r0;
+        v.anchorFile = v.head;
+        v.startPending = false;
+      }
+      const int64_t expected = v.anchorFile + (r0 - v.anchorOut);
+      int64_t ahead = v.head - expected;
+      if (ahead < 0) {
+        // Behind after an underrun: skip what was missed, or move the decoder past it.
+        const int drop = static_cast<int>(std::min<int64_t>(-ahead, v.count));
+        v.consume(drop);
+        ahead += drop;
+        if (ahead < 0) {
+          if (!v.eof) {
+            requestSeek(v, expected + 2 * int64_t(frames));
+            wake = true;
+          }
+          continue;
+        }
+      }
+      if (ahead >= frames) continue;
+      const int start = static_cast<int>(ahead);
+      const int n = std::min(frames - start, v.count);
+      for (int i = 0; i < n; ++i) {
+        const int at = ((v.read + i) % kRingFrames) * kChannels;
+        out[(start + i) * kChannels] += v.ring[at];
+        out[(start + i) * kChannels + 1] += v.ring[at + 1];
+      }
+      v.consume(n);
+      if (n > 0) sounding = true;
+      if (!v.eof && v.count < kRingFrames * 3 / 4) wake = true;
+    }
+    rendered_ += frames;
+    lastRenderNs_ = now;
+    lastRenderFrames_ = frames;
+    clockValid_ = true;
+    if (sounding && !wasSounding_) soundStartedNs_ = now;
+    wasSounding_ = sounding;
+  }
+  for (int i = 0; i < frames * kChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  if (wake && threading_ == Threading::Worker) wake_.notify_one();
+}
+
+std::optional<double> Mixer::playedFrames(int64_t steadyNowNs) const {
+  std::lock_guard<std::mutex> lk(mutex_);
+  if (!clockValid_) return std::nullopt;
+  const double since = std::max<int64_t>(0, steadyNowNs - lastRenderNs_) * (kRate / 1e9);
+  return double(rendered_ - lastRenderFrames_) + std::min(since, double(lastRenderFrames_));
+}
+
+void Mixer::deviceStarted() {
+  std::lock_guard<std::mutex> lk(mutex_);
+  clockValid_ = false;
+  deviceStart_ = rendered_;
+}
+
+int64_t Mixer::deviceStartFrames() const {
+  std::lock_guard<std::mutex> lk(mutex_);
+  return deviceStart_;
+}
+
+int64_t Mixer::renderedFrames() const {
+  std::lock_guard<std::mutex> lk(mutex_);
+  return rendered_;
+}
+
+int64_t Mixer::soundStartedNs() const {
+  std::lock_guard<std::mutex> lk(mutex_);
+  return soundStartedNs_;
+}
+
+bool Mixer::nextJob(Job& job) {
+  std::shared_ptr<Voice> best;
+  bool bestSeeks = false;
+  for (const auto& v : voices_) {
+    if (v->busy || v->state == Voice::State::Broken) continue;
+    const bool seeks = v->state == Voice::State::Pending;
+    const bool fills = !seeks && !v->eof && v->count <= kRingFrames - kChunkFrames;
+    if (!seeks && !fills) continue;
+    // Seeks first, audible voices before silent ones, then the emptiest ring.
+    auto rank = [](const Voice& x, bool s) { return std::make_tuple(s, x.audible, -x.count); };
+    if (!best || rank(*v, seeks) > rank(*best, bestSeeks)) {
+      best = v;
+      bestSeeks = seeks;
+    }
+  }
+  if (!best) return false;
+  best->busy = true;
+  job.voice = best;
+  job.gen = best->gen;
+  job.open = !best->source.isOpen();
+  job.seek = bestSeeks;
+  job.target = best->target;
+  job.frames = bestSeeks ? 2 * kChunkFrames : std::min(kChunkFrames, kRingFrames - best->count);
+  job.error.clear();
+  return true;
+}
+
+void Mixer::runJob(Job& job) {
+  Voice& v = *job.voice;
+  pcm_.resize(size_t(job.frames) * kChannels);
+  got_ = 0;
+  if (job.open && !v.source.open(v.path)) {
+    job.error = v.source.error();
+    return;
+  }
+  // A fresh decoder already stands at the start.
+  if (job.seek && !(job.open && job.target == 0) && !v.source.seek(job.target)) {
+    job.error = v.source.error();
+    return;
+  }
+  got_ = v.source.read(pcm_.data(), job.frames);
+  if (got_ < 0) job.error = v.source.error();
+}
+
+void Mixer::finishJob(const Job& job) {
+  Voice& v = *job.voice;
+  v.busy = false;
+  if (!job.error.empty()) {
+    v.state = Voice::State::Broken;
+    v.count = 0;
+    log_.push_back("sound: " + v.path + " " + job.error + "; playing silence instead");
+    return;
+  }
+  if (v.gen != job.gen) return;  // moved meanwhile: a newer seek is pending
+  if (job.seek) {
+    v.state = Voice::State::Ready;
+    v.read = 0;
+    v.count = 0;
+    v.head = job.target;
+    v.eof = false;
+  }
+  const int free = kRingFrames - v.count;
+  const int n = std::min(got_, free);
+  for (int i = 0; i < n; ++i) {
+    const int at = ((v.read + v.count + i) % kRingFrames) * kChannels;
+    v.ring[at] = pcm_[i * kChannels];
+    v.ring[at + 1] = pcm_[i * kChannels + 1];
+  }
+  v.count += n;
+  if (got_ == 0) v.eof = true;
+}
+
+void Mixer::workerLoop() {
+  std::unique_lock<std::mutex> lk(mutex_);
+  while (!quit_) {
+    Job job;
+    if (!nextJob(job)) {
+      wake_.wait(lk);
+      continue;
+    }
+    lk.unlock();
+    runJob(job);
+    lk.lock();
+    finishJob(job);
+  }
+}
+
+void Mixer::decodePending() {
+  std::unique_lock<std::mutex> lk(mutex_);
+  Job job;
+  while (nextJob(job)) {
+    lk.unlock();
+    runJob(job);
+    lk.lock();
+    finishJob(job);
+    job = Job{};
+  }
+}
+
+}  // namespace zl

@@ -1,0 +1,40 @@
+#pragma once
+// One Ogg Opus file decoded to 48 kHz stereo float frames, with sample-exact seeking. Used only
+// by the mixer's decode thread: opening and decoding read the disk and must never run on the
+// main thread or in the audio callback.
+
+#include <cstdint>
+#include <string>
+
+struct OggOpusFile;
+
+namespace zl {
+
+class OpusSource {
+ public:
+  static constexpr int kRate = 48000;  // Opus always decodes at 48 kHz
+
+  OpusSource() = default;
+  ~OpusSource();
+  OpusSource(const OpusSource&) = delete;
+  OpusSource& operator=(const OpusSource&) = delete;
+
+  // False with a reason in error() for a missing, unreadable or non-Opus file.
+  bool open(const std::string& path);
+  void close();
+  bool isOpen() const { return file_ != nullptr; }
+  const std::string& error() const { return error_; }
+
+  int64_t totalFrames() const { return total_; }  // -1 when the length is unknown
+  // Moves to `frame` (clamped at 0); false when the stream cannot seek there.
+  bool seek(int64_t frame);
+  // Decodes up to `frames` interleaved stereo frames; 0 at the end, -1 on a decoding error.
+  int read(float* out, int frames);
+
+ private:
+  OggOpusFile* file_ = nullptr;
+  int64_t total_ = -1;
+  std::string error_;
+};
+
+}  // namespace zl
