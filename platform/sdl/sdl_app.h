@@ -13,8 +13,11 @@ namespace zl::sdl {
 
 struct WindowOptions {
   std::string bundleDir;
-  std::string dataDir;  // empty: SDL's per-user preference folder
+  std::string dataDir;   // empty: SDL's per-user preference folder
   bool verbose = false;  // debug log on standard error
+  // The audio device closes after this long without sound (its thread would wake every buffer
+  // for nothing) and opens again for the next sound.
+  double audioIdleCloseMs = 10000;
 };
 
 using RuntimeFactory = std::function<std::unique_ptr<Runtime>(Services)>;

@@ -90,7 +90,8 @@ void Clip::enterFrame(int frame) {
   if (!guard.ok()) return;
   frame_ = frame;
   frameEnteredAt_ = rt.now();
-  markChanged();
+  // A frame looks different only where its children change, and those changes mark themselves:
+  // a sound-only clip playing on must not redraw the stage 24 times a second.
   std::vector<Ref<DisplayObject>> created = reconcile(frame);
   auto self = watch();
   runAction(frame);

@@ -177,5 +177,21 @@ TEST(Timeline, TickAdvancesPlayingClipsAndLoops) {
   EXPECT_NEAR(h.rt->now(), 4 * 1000.0 / 24, 1e-9);
 }
 
+TEST(Timeline, OnlyVisibleChangesAskForARedraw) {
+  Harness h(test::fixtureDocument());
+  h.rt->start();
+  h.root().gotoAndStop("main");
+  for (const char* name : {"mcA", "mcB", "mcHidden"})
+    if (auto* c = h.at<Clip>(name)) c->stop();
+  h.at<Clip>("mcB")->find("mcInner")->setVisible(true);
+  auto* voice = h.at<Clip>("mcSound0");
+  ASSERT_TRUE(voice && voice->isPlaying());
+  unsigned long before = h.rt->version();
+  h.rt->advanceFrames(5);  // the sound-only clip plays on: nothing to draw
+  EXPECT_EQ(h.rt->version(), before);
+  h.root().gotoAndStop(6);  // the voice's placement ends
+  EXPECT_NE(h.rt->version(), before);
+}
+
 }  // namespace
 }  // namespace zl

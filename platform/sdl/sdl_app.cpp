@@ -1,0 +1,450 @@
+#include "platform/sdl/sdl_app.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/sdl/audio_output.h"
+#include "platform/sdl/key_map.h"
+#include "platform/sdl/window_services.h"
+#include "platform/sdl/window_view.h"
+#include "runtime/render/compositor.h"
+#include "runtime/sound/mixer.h"
+#include "runtime/sound/mixer_clock.h"
+#include "runtime/text/text_engine.h"
+#include "runtime/text/utf8.h"
+
+namespace zl::sdl {
+
+namespace {
+
+double monoMs() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+int64_t monoNs() {
+  using namespace std::chrono;
+  return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string chooseDataDir(const WindowOptions& o) {
+  if (!o.dataDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.dataDir, ec);
+    return o.dataDir;
+  }
+  std::string dir;
+  if (char* pref = SDL_GetPrefPath("zelvaro", "zelvaro")) {
+    dir = pref;
+    SDL_free(pref);
+  }
+  while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+  return dir.empty() ? "." : dir;
+}
+
+// The whole window platform for one run: loop, input, drawing, sound and the driver's host.
+class WindowApp final : public DriverHost {
+ public:
+  explicit WindowApp(const WindowOptions& o) : options_(o) {}
+  ~WindowApp() override;
+
+  int run(const RuntimeFactory& make, const ScriptRunner& script);
+
+  // DriverHost: waits run the real loop on the real clock.
+  void waitMs(double ms) override { runLoop(monoMs() + std::max(0.0, ms)); }
+  void frames(int n) override {
+    if (rt_ && n > 0) waitMs(n * 1000.0 / rt_->document().frameRate);
+  }
+  bool answer(const std::string&) override { return false; }  // the message box is modal
+  nlohmann::json recorded() const override {
+    return services_ ? services_->recorded() : nlohmann::json::object();
+  }
+
+ private:
+  bool start(const RuntimeFactory& make);
+  // Runs passes until the deadline (monotonic ms), or until the window closes or, without a
+  // script, the application exits.
+  void runLoop(std::optional<double> deadline);
+  void pass(std::optional<double> deadline, bool mayWait);
+  double waitBudgetMs(std::optional<double> deadline) const;
+  void handle(const SDL_Event& e);
+  void pointer(int phase, Point p);
+  void advance();
+  void syncSound();
+  void draw();
+  void followFocus();
+  void flushMixerLog();
+  std::string bundlePath(const std::string& file) const;
+
+  WindowOptions options_;
+  bool scripted_ = false;
+  bool sdlStarted_ = false;
+  bool quit_ = false;
+  std::unique_ptr<WindowServices> services_;
+  std::unique_ptr<WindowView> view_;
+  std::unique_ptr<Mixer> mixer_;
+  std::unique_ptr<AudioOutput> audio_;
+  std::unique_ptr<TextEngine> text_;
+  std::unique_ptr<Compositor> compositor_;
+  std::unique_ptr<Runtime> rt_;
+
+  MasterClock clock_;
+  std::optional<double> clockAudioFrames_;  // the audio reading behind the current time
+  unsigned long drawnVersion_ = 0;
+  bool dirty_ = true;
+  bool presented_ = false;
+  double lastPresentMs_ = -1e9;
+  double refreshMs_ = 1000.0 / 60;
+  double lastAudibleMs_ = 0;
+  double audioOpenedMs_ = 0;
+  bool awaitingDevice_ = false;                     // opened, its first buffer not yet seen
+  static constexpr double kAudioStartHoldMs = 250;  // a device that never calls back is ignored
+  double audioIdleCloseMs_ = 10000;
+  bool pressed_ = false;
+  SDL_FingerID finger_ = 0;
+  bool fingerDown_ = false;
+  Point lastPointer_;
+  bool textInput_ = false;
+  int64_t lastInputNs_ = 0;
+  int64_t reportedSoundStart_ = 0;
+  int64_t audibleSinceNs_ = 0;
+  bool wasAudible_ = false;
+};
+
+WindowApp::~WindowApp() {
+  if (view_ && services_ && services_->verbose() && view_->stats().frames > 0) {
+    const auto& st = view_->stats();
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "window: %ld frames presented, %ld drawn unchanged; %.2f ms compositing, %.2f "
+                  "ms presenting on average",
+                  st.frames, st.unchanged, st.drawMs / (st.frames + st.unchanged),
+                  st.presentMs / st.frames);
+    services_->line(line);
+  }
+  // The runtime goes before the services it calls; the device stops before the mixer goes.
+  rt_.reset();
+  audio_.reset();
+  mixer_.reset();
+  compositor_.reset();
+  text_.reset();
+  view_.reset();
+  services_.reset();
+  if (sdlStarted_) SDL_Quit();
+}
+
+bool WindowApp::start(const RuntimeFactory& make) {
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
+  // The screen saver stays allowed until the application asks to keep the screen awake.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Zelvaro");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "zelvaro: cannot start the window system: %s\n", SDL_GetError());
+    return false;
+  }
+  sdlStarted_ = true;
+  services_ = std::make_unique<WindowServices>(chooseDataDir(options_), options_.bundleDir,
+                                               options_.verbose);
+  mixer_ = std::make_unique<Mixer>();
+  audio_ = std::make_unique<AudioOutput>(*mixer_, *services_);
+  audioIdleCloseMs_ = options_.audioIdleCloseMs;
+
+  rt_ = make(services_->services());
+  if (!rt_) {
+    std::fprintf(stderr, "zelvaro: the application could not be created\n");
+    return false;
+  }
+  services_->attach(rt_.get());
+  const Document& doc = rt_->document();
+  mixer_->setPositionTolerance(1.5 / std::max(1.0, doc.frameRate));
+
+  view_ = std::make_unique<WindowView>();
+  if (!view_->create("Zelvaro", doc.width, doc.height, *services_)) {
+    std::fprintf(stderr, "zelvaro: cannot open the window: %s\n", SDL_GetError());
+    return false;
+  }
+  services_->setWindow(view_->window());
+  refreshMs_ = view_->refreshMs();
+  SDL_StopTextInput();  // on only while an input text has the focus
+
+  if (!rt_->text()) {
+    text_ = std::make_unique<TextEngine>(options_.bundleDir + "/fonts");
+    rt_->setTextEngine(text_.get());
+  }
+  compositor_ = std::make_unique<Compositor>(options_.bundleDir, *rt_->text());
+
+  clock_.update(monoMs(), std::nullopt);
+  rt_->start();
+  rt_->runPosted();
+  draw();
+  if (services_->verbose()) {
+    services_->line("window: renderer " + view_->rendererName() +
+                    (view_->vsync() ? " with vsync" : " without vsync") + ", refresh " +
+                    std::to_string(static_cast<int>(std::lround(1000 / refreshMs_))) + " Hz");
+    services_->line("window: first frame presented");
+  }
+  return true;
+}
+
+int WindowApp::run(const RuntimeFactory& make, const ScriptRunner& script) {
+  scripted_ = bool(script);
+  if (!start(make)) return 1;
+  if (script) return script(*rt_, *this);
+  runLoop(std::nullopt);
+  return 0;
+}
+
+void WindowApp::runLoop(std::optional<double> deadline) {
+  // The first pass does not wait: what a script's commands changed is drawn and heard at once.
+  bool mayWait = false;
+  while (!quit_ && !(services_->exitRequested() && !scripted_)) {
+    if (deadline && monoMs() >= *deadline) return;
+    pass(deadline, mayWait);
+    mayWait = true;
+  }
+}
+
+double WindowApp::waitBudgetMs(std::optional<double> deadline) const {
+  const double now = monoMs();
+  if (dirty_ || rt_->version() != drawnVersion_) {
+    // Something is to be drawn: at once, unless the previous frame went out less than a
+    // refresh ago and vsync did not hold us (a window system without it).
+    return std::max(0.0, lastPresentMs_ + refreshMs_ - now);
+  }
+  double budget = rt_->nextDue() - clock_.now();  // document ms run at about real speed
+  if (!std::isfinite(budget)) budget = 1000;
+  // A glide or fade moves at every refresh, not at the document's frame rate.
+  if (rt_->animating()) budget = std::min(budget, refreshMs_);
+  budget = std::clamp(budget, 0.0, 1000.0);
+  if (deadline) budget = std::min(budget, std::max(0.0, *deadline - now));
+  return budget;
+}
+
+void WindowApp::pass(std::optional<double> deadline, bool mayWait) {
+  SDL_Event e;
+  const double budget = mayWait ? waitBudgetMs(deadline) : 0;
+  // Nothing moves or sounds: sleep in the window system until an event or the next due tick.
+  const int ms = static_cast<int>(std::ceil(budget));
+  const bool got = ms > 0 ? SDL_WaitEventTimeout(&e, ms) : SDL_PollEvent(&e);
+  // Ticks and timers due by now run first, so input is handled at the time it arrived.
+  advance();
+  if (got) {
+    handle(e);
+    while (!quit_ && SDL_PollEvent(&e)) handle(e);
+  }
+  syncSound();
+  if (services_->dialogPending()) {
+    draw();  // show what asked before the box covers it
+    services_->runPendingDialog();
+    rt_->runPosted();
+  }
+  draw();
+  followFocus();
+  flushMixerLog();
+}
+
+void WindowApp::pointer(int phase, Point p) {
+  lastPointer_ = p;
+  lastInputNs_ = monoNs();
+  if (phase == 0) rt_->pointerDown(p.x, p.y);
+  if (phase == 1) rt_->pointerMove(p.x, p.y);
+  if (phase == 2) rt_->pointerUp(p.x, p.y);
+  rt_->runPosted();
+}
+
+void WindowApp::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+        dirty_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) refreshMs_ = view_->refreshMs();
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && (pressed_ || fingerDown_)) {
+        // The release would go to another window; end the press where it was.
+        pressed_ = fingerDown_ = false;
+        pointer(2, lastPointer_);
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      if (fingerDown_ || pressed_) break;
+      pressed_ = true;
+      pointer(0, view_->stageFromWindow(e.button.x, e.button.y));
+      break;
+    case SDL_MOUSEMOTION:
+      // Like a finger: the pointer moves only while pressed.
+      if (e.motion.which == SDL_TOUCH_MOUSEID || !pressed_) break;
+      pointer(1, view_->stageFromWindow(e.motion.x, e.motion.y));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !pressed_)
+        break;
+      pressed_ = false;
+      pointer(2, view_->stageFromWindow(e.button.x, e.button.y));
+      break;
+    case SDL_FINGERDOWN:
+      if (fingerDown_ || pressed_) break;  // only the first finger points
+      fingerDown_ = true;
+      finger_ = e.tfinger.fingerId;
+      pointer(0, view_->stageFromNormalized(e.tfinger.x, e.tfinger.y));
+      break;
+    case SDL_FINGERMOTION:
+      if (!fingerDown_ || e.tfinger.fingerId != finger_) break;
+      pointer(1, view_->stageFromNormalized(e.tfinger.x, e.tfinger.y));
+      break;
+    case SDL_FINGERUP:
+      if (!fingerDown_ || e.tfinger.fingerId != finger_) break;
+      fingerDown_ = false;
+      pointer(2, view_->stageFromNormalized(e.tfinger.x, e.tfinger.y));
+      break;
+    case SDL_KEYDOWN: {
+      auto k = mapKey(e.key.keysym.sym);
+      if (!k) break;
+      // A held key repeats only where repeating means something: deleting.
+      if (e.key.repeat && k->key != Key::Backspace) break;
+      lastInputNs_ = monoNs();
+      rt_->keyDown(k->key, k->ch);
+      rt_->runPosted();
+      break;
+    }
+    case SDL_TEXTINPUT: {
+      lastInputNs_ = monoNs();
+      for (char32_t c : decodeUtf8(e.text.text).chars) rt_->keyDown(Key::Character, c);
+      rt_->runPosted();
+      break;
+    }
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      dirty_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowApp::advance() {
+  clockAudioFrames_ = audio_->playedFrames();
+  const double mono = monoMs();
+  std::optional<double> audioMs, startMs;
+  if (clockAudioFrames_) audioMs = *clockAudioFrames_ * 1000.0 / Mixer::kRate;
+  if (awaitingDevice_ && !audioMs && mono - audioOpenedMs_ > kAudioStartHoldMs)
+    awaitingDevice_ = false;  // a device that never calls back: the monotonic clock goes on
+  double t;
+  if (awaitingDevice_ && !audioMs) {
+    // The device that is to be the master has not played its first buffer: the timeline waits
+    // for it, or every sound begun now would stay late by the device's start-up.
+    clock_.hold(mono);
+    t = clock_.now();
+  } else {
+    // The document waited at the device's first sample: what it has played since, before this
+    // step saw it, is document time too.
+    if (awaitingDevice_) startMs = mixer_->deviceStartFrames() * 1000.0 / Mixer::kRate;
+    awaitingDevice_ = false;
+    t = clock_.update(mono, audioMs, startMs);
+  }
+  rt_->runPosted();
+  if (t > rt_->now()) rt_->advanceTo(t);
+  rt_->runPosted();
+}
+
+std::string WindowApp::bundlePath(const std::string& file) const {
+  if (file.empty() || file.front() == '/') return file;
+  return options_.bundleDir + "/" + file;
+}
+
+void WindowApp::syncSound() {
+  // The model is read here, on the main thread; the mixer gets plain copies.
+  std::vector<VoiceRequest> voices;
+  for (const StreamState& s : rt_->sound().streams()) {
+    Clip* c = s.clip.get();
+    if (!c || s.file.empty()) continue;
+    voices.push_back({c, bundlePath(s.file), s.positionSeconds, s.audible});
+  }
+  for (const ChannelState& ch : rt_->sound().channels()) {
+    if (!ch.channel || ch.channel->file().empty()) continue;
+    voices.push_back(
+        {ch.channel.get(), bundlePath(ch.channel->file()), ch.positionSeconds, ch.playing});
+  }
+  // Positions were taken at the clock's time, which is this audio reading.
+  mixer_->update(voices, clock_.followsAudio() ? clockAudioFrames_ : std::nullopt);
+
+  const double now = monoMs();
+  const bool audible = mixer_->audible();
+  if (audible && !wasAudible_) audibleSinceNs_ = monoNs();
+  wasAudible_ = audible;
+  if (audible) {
+    lastAudibleMs_ = now;
+    if (!audio_->isOpen() && audio_->open()) {
+      audioOpenedMs_ = now;
+      awaitingDevice_ = true;
+    }
+  } else if (audio_->isOpen() && now - lastAudibleMs_ > audioIdleCloseMs_) {
+    // Long silent: the device's thread would wake every buffer for nothing.
+    audio_->close();
+  }
+
+  if (services_->verbose()) {
+    const int64_t started = mixer_->soundStartedNs();
+    if (started != reportedSoundStart_) {
+      reportedSoundStart_ = started;
+      // From the input that asked for it, or from when the model asked (a script's tap).
+      const bool byInput = lastInputNs_ > 0 && audibleSinceNs_ - lastInputNs_ < 250'000'000 &&
+                           audibleSinceNs_ >= lastInputNs_;
+      const double ms = (started - (byInput ? lastInputNs_ : audibleSinceNs_)) / 1e6;
+      if (ms >= 0 && ms < 1000) {
+        const double bufferMs = audio_->bufferFrames() * 1000.0 / Mixer::kRate;
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "audio: first sample rendered %.1f ms after the %s, heard within %.1f ms", ms,
+                      byInput ? "input" : "request", ms + bufferMs);
+        services_->line(line);
+      }
+    }
+  }
+}
+
+void WindowApp::draw() {
+  if (view_->drawableChanged()) dirty_ = true;
+  const unsigned long version = rt_->version();
+  if (!dirty_ && version == drawnVersion_ && presented_) return;
+  view_->present(rt_->stage(), *compositor_, dirty_ || !presented_);
+  drawnVersion_ = version;
+  dirty_ = false;
+  presented_ = true;
+  lastPresentMs_ = monoMs();
+}
+
+void WindowApp::followFocus() {
+  // The on-screen keyboard of a phone comes up only for an input text.
+  const bool want = rt_->focused() != nullptr;
+  if (want == textInput_) return;
+  textInput_ = want;
+  if (want)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
+}
+
+void WindowApp::flushMixerLog() {
+  for (const std::string& l : mixer_->takeLog()) services_->line(l);
+}
+
+}  // namespace
+
+int runWindow(const WindowOptions& options, const RuntimeFactory& make,
+              const ScriptRunner& script) {
+  WindowApp app(options);
+  return app.run(make, script);
+}
+
+}  // namespace zl::sdl

@@ -1,0 +1,61 @@
+#pragma once
+// The window and what it shows: the runtime's frame, drawn by the compositor at the drawable's
+// own resolution (sharp on high-density screens), letterboxed in a resizable window.
+
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/sdl/letterbox.h"
+#include "runtime/display/display_object.h"
+#include "runtime/render/compositor.h"
+#include "runtime/services/services.h"
+
+namespace zl::sdl {
+
+class WindowView {
+ public:
+  WindowView() = default;
+  ~WindowView();
+  WindowView(const WindowView&) = delete;
+  WindowView& operator=(const WindowView&) = delete;
+
+  // Opens a portrait window that fits the screen; false with the reason logged.
+  bool create(const std::string& title, double stageW, double stageH, DebugLog& log);
+  SDL_Window* window() const { return window_; }
+  double refreshMs() const;  // the display's frame period
+  const std::string& rendererName() const { return rendererName_; }
+  bool vsync() const { return vsync_; }
+
+  // Draws `top` at the drawable's resolution and presents it (vsync) if it differs from what
+  // is on show, or if forced (the window was exposed or resized).
+  void present(const DisplayObject& top, Compositor& compositor, bool force);
+  struct Stats {
+    long frames = 0;                   // presented
+    long unchanged = 0;                // drawn, found identical, not presented
+    double drawMs = 0, presentMs = 0;  // totals: compositing, and upload with present
+  };
+  const Stats& stats() const { return stats_; }
+
+  // Whether the drawable changed size since the last present.
+  bool drawableChanged() const;
+
+  // Window points (mouse) and normalized window positions (touch) in stage units.
+  Point stageFromWindow(double x, double y) const;
+  Point stageFromNormalized(double nx, double ny) const;
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int textureW_ = 0, textureH_ = 0;
+  int drawnW_ = 0, drawnH_ = 0;  // drawable size at the last present
+  double stageW_ = 750, stageH_ = 1334;
+  Letterbox shown_;
+  std::string rendererName_;
+  Stats stats_;
+  bool vsync_ = false;
+  Image frame_, shownFrame_;
+};
+
+}  // namespace zl::sdl
