@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
+
+#include "runtime/render/compositor.h"
 
 namespace zl {
 
@@ -357,15 +360,25 @@ void Runtime::runPosted() {
   }
 }
 
-void Runtime::loadText(const std::string& path, const Lifetime& owner,
-                       std::function<void(bool, const std::string&)> done) {
+namespace {
+// Only files inside the install directory are ours to read.
+std::optional<std::filesystem::path> insideInstall(const std::string& installDir,
+                                                   const std::string& path) {
   namespace fs = std::filesystem;
   fs::path rel(path);
+  if (path.empty() || rel.is_absolute() ||
+      std::find(rel.begin(), rel.end(), fs::path("..")) != rel.end())
+    return std::nullopt;
+  return fs::path(installDir) / rel;
+}
+}  // namespace
+
+void Runtime::loadText(const std::string& path, const Lifetime& owner,
+                       std::function<void(bool, const std::string&)> done) {
   bool ok = false;
   std::string text;
-  // Only files inside the install directory are ours to read.
-  if (!rel.is_absolute() && std::find(rel.begin(), rel.end(), fs::path("..")) == rel.end()) {
-    std::ifstream in(fs::path(services_.installDir) / rel, std::ios::binary);
+  if (auto file = insideInstall(services_.installDir, path)) {
+    std::ifstream in(*file, std::ios::binary);
     if (in) {
       std::stringstream ss;
       ss << in.rdbuf();
@@ -374,6 +387,32 @@ void Runtime::loadText(const std::string& path, const Lifetime& owner,
     }
   }
   post(owner, [done = std::move(done), ok, text = std::move(text)] { done(ok, text); });
+}
+
+void Runtime::loadXml(const std::string& path, const Lifetime& owner,
+                      std::function<void(bool, const pugi::xml_document&)> done) {
+  loadText(path, owner, [this, path, done = std::move(done)](bool ok, const std::string& text) {
+    pugi::xml_document xml;
+    if (ok) {
+      pugi::xml_parse_result r = xml.load_buffer(text.data(), text.size());
+      if (!r) {
+        log("cannot read " + path + " as XML: " + r.description());
+        xml.reset();
+        ok = false;
+      }
+    }
+    done(ok, xml);
+  });
+}
+
+void Runtime::loadImage(const std::string& path, const Lifetime& owner,
+                        std::function<void(bool, const Image&)> done) {
+  std::optional<Image> image;
+  if (auto file = insideInstall(services_.installDir, path)) image = readPng(file->string());
+  if (!image) log("cannot load the picture " + path);
+  post(owner, [done = std::move(done), image = std::move(image)] {
+    done(image.has_value(), image ? *image : Image{});
+  });
 }
 
 // ---- services ----

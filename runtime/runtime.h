@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,12 @@ class Runtime : public Lifetime {
   // Loading from the install directory; the completion arrives between frames.
   void loadText(const std::string& path, const Lifetime& owner,
                 std::function<void(bool ok, const std::string& text)> done);
+  // An XML reader over loadText: a file that does not parse arrives as a failure (logged).
+  void loadXml(const std::string& path, const Lifetime& owner,
+               std::function<void(bool ok, const pugi::xml_document& xml)> done);
+  // A PNG picture from the install directory.
+  void loadImage(const std::string& path, const Lifetime& owner,
+                 std::function<void(bool ok, const Image& image)> done);
 
   // Services with the runtime's own rules on top.
   void log(const std::string& line);
