@@ -25,6 +25,9 @@ struct SwipeCase {
   int expected;
 };
 
+// Test listings name the case, not its bytes.
+void PrintTo(const SwipeCase& c, std::ostream* os) { *os << c.name; }
+
 class Swipes : public ::testing::TestWithParam<SwipeCase> {};
 
 TEST_P(Swipes, TurnThePageAsTheStrokeSays) {

@@ -16,6 +16,9 @@ struct Stroke {
   SwipeStep step;
 };
 
+// Test listings name the case, not its bytes.
+void PrintTo(const Stroke& c, std::ostream* os) { *os << c.name; }
+
 class Strokes : public ::testing::TestWithParam<Stroke> {};
 
 TEST_P(Strokes, TurnOnlyPastOneHundredWholeUnitsAcross) {

@@ -32,6 +32,9 @@ struct Refusal {
   std::string symbol, field;
 };
 
+// Test listings name the case, not its bytes.
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+
 class DocumentRefusal : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(DocumentRefusal, NamesSymbolAndField) {
