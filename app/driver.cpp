@@ -10,7 +10,6 @@
 
 #include "app/dump.h"
 #include "runtime/render/compositor.h"
-#include "runtime/text/text_engine.h"
 #include "runtime/text/utf8.h"
 
 namespace zl {
@@ -64,9 +63,6 @@ std::vector<char32_t> codePoints(const std::string& s) { return decodeUtf8(s).ch
 class Session {
  public:
   Session(Runtime& rt, DriverHost& host, std::ostream& out) : rt_(rt), host_(host), out_(out) {}
-  ~Session() {
-    if (ownText_ && rt_.text() == ownText_.get()) rt_.setTextEngine(nullptr);
-  }
 
   void run(const std::string& raw) {
     std::string line = raw;
@@ -186,23 +182,12 @@ class Session {
   }
 
   void shot(const std::string& file) {
-    if (!compositor_) {
-      if (!rt_.text()) {
-        ownText_ = std::make_unique<TextEngine>(rt_.services().installDir + "/fonts");
-        rt_.setTextEngine(ownText_.get());
-      }
-      compositor_ = std::make_unique<Compositor>(rt_.services().installDir, *rt_.text());
-    }
-    Image img;
-    compositor_->draw(rt_.stage(), img, rt_.document().width, rt_.document().height, 1.0);
-    if (!writePng(img, file)) throw BadLine("cannot write " + file);
+    if (!writePng(rt_.capture(), file)) throw BadLine("cannot write " + file);
   }
 
   Runtime& rt_;
   DriverHost& host_;
   std::ostream& out_;
-  std::unique_ptr<TextEngine> ownText_;
-  std::unique_ptr<Compositor> compositor_;
 };
 
 }  // namespace

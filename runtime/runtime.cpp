@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "runtime/render/compositor.h"
+#include "runtime/text/text_engine.h"
 
 namespace zl {
 
@@ -32,6 +33,22 @@ Runtime::Runtime(Document doc, ClassRegistry classes, Services services)
 Runtime::~Runtime() {
   // The tree goes before the registries its destructors might touch.
   stage_.reset();
+}
+
+void Runtime::setTextEngine(TextEngine* t) {
+  text_ = t;
+  compositor_.reset();  // it measures with the engine it was made with
+}
+
+Image Runtime::capture(const DisplayObject* top) {
+  if (!text_) {
+    ownText_ = std::make_unique<TextEngine>(services_.installDir + "/fonts");
+    text_ = ownText_.get();
+  }
+  if (!compositor_) compositor_ = std::make_unique<Compositor>(services_.installDir, *text_);
+  Image img;
+  compositor_->draw(top ? *top : *stage_, img, doc_.width, doc_.height, 1.0);
+  return img;
 }
 
 void Runtime::start() {

@@ -18,6 +18,7 @@
 namespace zl {
 
 class TextEngine;
+class Compositor;
 
 using ClassFactory = std::function<std::unique_ptr<DisplayObject>(Runtime&, const SymbolDef&)>;
 
@@ -53,7 +54,10 @@ class Runtime : public Lifetime {
   Clip* root() const { return root_.get(); }
   SoundModel& sound() { return sound_; }
   TextEngine* text() const { return text_; }
-  void setTextEngine(TextEngine* t) { text_ = t; }
+  void setTextEngine(TextEngine* t);
+  // Draws `top` (default: the whole stage) into a stage-sized image with the same code as the
+  // window: the capture that sharing sends and the driver's shot.
+  Image capture(const DisplayObject* top = nullptr);
 
   // Builds an instance of a symbol as its registered class, or as a plain element.
   std::unique_ptr<DisplayObject> create(const std::string& className);
@@ -170,6 +174,8 @@ class Runtime : public Lifetime {
   ClassRegistry classes_;
   Services services_;
   TextEngine* text_ = nullptr;
+  std::unique_ptr<TextEngine> ownText_;  // only when no platform gave one
+  std::unique_ptr<Compositor> compositor_;
   std::unique_ptr<Container> stage_;
   Ref<Clip> root_;
   SoundModel sound_;

@@ -6,7 +6,7 @@ pkgs=(build-essential cmake pkg-config python3 git
   libpugixml-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-core fonts-hosny-amiri espeak-ng sox opus-tools xdg-utils)
 if [ "${1:-}" = "--test" ]; then
-  pkgs+=(xvfb xauth clang-format)
+  pkgs+=(xvfb xauth libx11-6 libxtst6 clang-format)
 fi
 missing=()
 for p in "${pkgs[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
