@@ -21,7 +21,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # no caches left in the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
-from zelvaro_session import (Session, XClicker, bounding_box, grab_screen,  # noqa: E402
+from zelvaro_session import (Session, XClicker, bounding_box, grab_screen, visible,  # noqa: E402
                              open_waiting_narration, screen_point)
 
 FIRST_FRAME = "window: first frame presented"
