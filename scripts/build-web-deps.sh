@@ -107,7 +107,8 @@ echo "web deps: freetype"
 d=$(fetch freetype 'freetype-2*')
 emcmake cmake -S "$d" -B "$obj/freetype" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
   -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
-  -DFT_DISABLE_ZLIB=ON -DCMAKE_INSTALL_PREFIX="$out" >"$obj/freetype.log"
+  -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$out/lib/libz.a" -DZLIB_INCLUDE_DIR="$out/include" \
+  -DCMAKE_INSTALL_PREFIX="$out" >"$obj/freetype.log"
 cmake --build "$obj/freetype" -j"$(nproc)" >>"$obj/freetype.log"
 cmake --install "$obj/freetype" >>"$obj/freetype.log"
 

@@ -8,6 +8,10 @@ pkgs=(build-essential cmake pkg-config python3 git
 if [ "${1:-}" = "--test" ]; then
   pkgs+=(xvfb xauth libx11-6 libxtst6 clang-format)
 fi
+# The web build: Emscripten, the tools that unpack Debian's sources, and the icon renderer.
+if [ "${1:-}" = "--web" ] || [ "${2:-}" = "--web" ]; then
+  pkgs+=(emscripten dpkg-dev librsvg2-bin)
+fi
 missing=()
 for p in "${pkgs[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then

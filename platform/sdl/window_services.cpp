@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/sdl/mail_link.h"
+#include "runtime/services/mail_link.h"
 #include "runtime/render/compositor.h"
 
 namespace zl::sdl {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sdl/letterbox.h"
-#include "platform/sdl/mail_link.h"
+#include "runtime/services/mail_link.h"
 
 namespace zl::sdl {
 namespace {

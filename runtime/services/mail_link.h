@@ -1,12 +1,12 @@
 #pragma once
-// The desktop's mail composer is whatever opens a mailto: link; subject and body travel as
+// A mail composer reached by a mailto: link; subject and body travel as
 // percent-encoded query values, the recipient keeps its '@'.
 
 #include <string>
 
 #include "runtime/services/services.h"
 
-namespace zl::sdl {
+namespace zl {
 
 inline std::string mailtoUrl(const MailRequest& r) {
   std::string to;
@@ -26,4 +26,4 @@ inline std::string mailtoUrl(const MailRequest& r) {
   return url;
 }
 
-}  // namespace zl::sdl
+}  // namespace zl

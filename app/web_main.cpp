@@ -1,0 +1,141 @@
+// The page's entry points. The page has fetched the bundle's document, fonts and pictures into
+// /bundle and mounted the persistent store at /data before main runs; from then on it calls the
+// functions below, each on the page's one thread.
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/app_classes.h"
+#include "app/driver_host.h"
+#include "app/dump.h"
+#include "platform/web/web_app.h"
+#include "runtime/document/document.h"
+#include "runtime/text/utf8.h"
+
+namespace {
+
+std::unique_ptr<zl::web::WebApp> app;
+std::string missingList;  // the latest takeMissing, as lines
+
+// The dump's view of the services; time passes only with the page's own clock here.
+class PageHost final : public zl::DriverHost {
+ public:
+  void waitMs(double) override {}
+  void frames(int) override {}
+  bool answer(const std::string& label) override {
+    if (!app) return false;
+    app->dialogAnswered(label);
+    return true;
+  }
+  nlohmann::json recorded() const override {
+    return app ? app->services().recorded() : nlohmann::json::object();
+  }
+};
+
+zl::Key keyFromCode(int code) {
+  switch (code) {
+    case 1: return zl::Key::Back;
+    case 2: return zl::Key::Menu;
+    case 3: return zl::Key::Search;
+    case 4: return zl::Key::Enter;
+    case 5: return zl::Key::Backspace;
+    case 6: return zl::Key::Character;
+    default: return zl::Key::Other;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int zl_start(int verbose) {
+  zl::Document doc;
+  try {
+    doc = zl::loadDocumentFile("/bundle/document.json");
+  } catch (const zl::DocumentError& e) {
+    std::fprintf(stderr, "zelvaro: %s\n", e.what());
+    return 0;
+  }
+  app = std::make_unique<zl::web::WebApp>("/bundle", "/data", verbose != 0);
+  auto make = [&doc](zl::Services s) {
+    auto rt = std::make_unique<zl::Runtime>(std::move(doc), zl::appClasses(), std::move(s));
+    zl::installApp(*rt);
+    return rt;
+  };
+  if (!app->start(make)) {
+    app.reset();
+    return 0;
+  }
+  return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE double zl_step(double nowMs) { return app ? app->step(nowMs) : -1; }
+EMSCRIPTEN_KEEPALIVE void zl_resize(int w, int h) {
+  if (app) app->resize(w, h);
+}
+EMSCRIPTEN_KEEPALIVE void zl_pointer(int phase, double x, double y) {
+  if (app) app->pointer(phase, x, y);
+}
+// A key by code (see keyFromCode) with the character it types, 0 for none.
+EMSCRIPTEN_KEEPALIVE void zl_key(int code, int ch) {
+  if (app) app->key(keyFromCode(code), static_cast<char32_t>(ch));
+}
+EMSCRIPTEN_KEEPALIVE void zl_dialog_answer(const char* label) {
+  if (app) app->dialogAnswered(label ? label : "");
+}
+EMSCRIPTEN_KEEPALIVE const float* zl_audio_render(int frames) {
+  return app ? app->renderAudio(frames) : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE void zl_audio_started() {
+  if (app) app->audioStarted();
+}
+EMSCRIPTEN_KEEPALIVE void zl_audio_stopped() {
+  if (app) app->audioStopped();
+}
+EMSCRIPTEN_KEEPALIVE int zl_wants_audio() { return app && app->wantsAudio() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int zl_wants_text() { return app && app->wantsText() ? 1 : 0; }
+
+// The frame: changed since it was last shown, its RGBA bytes and its place in the canvas.
+EMSCRIPTEN_KEEPALIVE int zl_frame_changed() { return app && app->frameChanged() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE void zl_frame_shown() {
+  if (app) app->frameShown();
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* zl_frame_rgba() { return app ? app->frameRgba() : nullptr; }
+EMSCRIPTEN_KEEPALIVE int zl_frame_info(int what) {
+  if (!app) return 0;
+  const auto& p = app->placement();
+  switch (what) {
+    case 0: return p.x;
+    case 1: return p.y;
+    case 2: return p.width;
+    case 3: return p.height;
+    default: return 0;
+  }
+}
+
+// The bundle files the page should fetch now, one relative path a line.
+EMSCRIPTEN_KEEPALIVE const char* zl_missing_files() {
+  missingList.clear();
+  if (app)
+    for (const std::string& f : app->takeMissing()) missingList += f + "\n";
+  return missingList.c_str();
+}
+EMSCRIPTEN_KEEPALIVE void zl_file_arrived(const char* relative) {
+  if (app && relative) app->fileArrived(relative);
+}
+
+// The driver's dump of the whole state, for the page's tests.
+EMSCRIPTEN_KEEPALIVE const char* zl_dump() {
+  static std::string out;
+  if (!app || !app->runtime()) return "{}";
+  PageHost host;
+  out = zl::dumpState(*app->runtime(), host).dump();
+  return out.c_str();
+}
+
+int main() { return 0; }
+
+}  // extern "C"

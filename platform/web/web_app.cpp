@@ -1,0 +1,216 @@
+#include "platform/web/web_app.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace zl::web {
+
+namespace {
+
+int64_t monoNs() {
+  using namespace std::chrono;
+  return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+constexpr double kAudioIdleMs = 10000;       // a long silence lets the audio context sleep
+constexpr double kAudioStartHoldMs = 250;    // a context that never pulls is not waited for
+constexpr const char* kAudioFolder = "audio/";  // fetched when a page needs it
+
+}  // namespace
+
+FramePlacement placeStage(double stageW, double stageH, int canvasW, int canvasH) {
+  FramePlacement p;
+  if (stageW <= 0 || stageH <= 0 || canvasW <= 0 || canvasH <= 0) return p;
+  p.scale = std::min(canvasW / stageW, canvasH / stageH);
+  p.width = std::max(1, static_cast<int>(std::floor(stageW * p.scale)));
+  p.height = std::max(1, static_cast<int>(std::floor(stageH * p.scale)));
+  p.x = (canvasW - p.width) / 2;
+  p.y = (canvasH - p.height) / 2;
+  return p;
+}
+
+WebApp::WebApp(std::string bundleDir, std::string dataDir, bool verbose)
+    : bundleDir_(std::move(bundleDir)), dataDir_(std::move(dataDir)), verbose_(verbose) {}
+
+WebApp::~WebApp() {
+  rt_.reset();  // before the services and engines it calls
+  mixer_.reset();
+  compositor_.reset();
+  text_.reset();
+  services_.reset();
+}
+
+bool WebApp::start(const RuntimeFactory& make) {
+  services_ = std::make_unique<WebServices>(dataDir_, bundleDir_, verbose_);
+  mixer_ = std::make_unique<Mixer>(Mixer::Threading::Manual);  // no threads in a plain page
+  rt_ = make(services_->services());
+  if (!rt_) return false;
+  services_->attach(rt_.get());
+  mixer_->setPositionTolerance(1.5 / std::max(1.0, rt_->document().frameRate));
+  text_ = std::make_unique<TextEngine>(bundleDir_ + "/fonts");
+  rt_->setTextEngine(text_.get());
+  compositor_ = std::make_unique<Compositor>(bundleDir_, *text_);
+  rt_->start();
+  rt_->runPosted();
+  return true;
+}
+
+void WebApp::resize(int canvasW, int canvasH) {
+  if (canvasW == canvasW_ && canvasH == canvasH_) return;
+  canvasW_ = canvasW;
+  canvasH_ = canvasH;
+  dirty_ = true;
+}
+
+double WebApp::step(double nowMs) {
+  nowMs_ = nowMs;
+  advance(nowMs);
+  syncSound(nowMs);
+  draw();
+  if (rt_->animating() || awaitingDevice_) return 0;
+  double budget = rt_->nextDue() - clock_.now();
+  if (!std::isfinite(budget)) return wantAudio_ ? 1000 : -1;
+  return std::clamp(budget, 0.0, 1000.0);
+}
+
+void WebApp::advance(double nowMs) {
+  clockAudioFrames_ = audioRunning_ ? mixer_->playedFrames(monoNs()) : std::nullopt;
+  std::optional<double> audioMs, startMs;
+  if (clockAudioFrames_) audioMs = *clockAudioFrames_ * 1000.0 / Mixer::kRate;
+  if (awaitingDevice_ && !audioMs && nowMs - lastAudibleMs_ > kAudioStartHoldMs)
+    awaitingDevice_ = false;  // the context stays suspended (no touch yet): time goes on
+  double t;
+  if (awaitingDevice_ && !audioMs) {
+    clock_.hold(nowMs);
+    t = clock_.now();
+  } else {
+    if (awaitingDevice_) startMs = mixer_->deviceStartFrames() * 1000.0 / Mixer::kRate;
+    awaitingDevice_ = false;
+    t = clock_.update(nowMs, audioMs, startMs);
+  }
+  rt_->runPosted();
+  if (t > rt_->now()) rt_->advanceTo(t);
+  rt_->runPosted();
+}
+
+bool WebApp::haveFile(const std::string& relative) {
+  if (present_.count(relative)) return true;
+  struct stat st {};
+  if (::stat((bundleDir_ + "/" + relative).c_str(), &st) == 0) {
+    present_.insert(relative);
+    return true;
+  }
+  return false;
+}
+
+void WebApp::syncSound(double nowMs) {
+  std::vector<VoiceRequest> voices;
+  auto add = [&](const void* key, const std::string& file, double pos, bool audible) {
+    if (file.empty() || file.front() == '/' || file.find("..") != std::string::npos) return;
+    if (!haveFile(file)) {
+      // Not fetched yet: the voice joins, at its position then, once the file is here.
+      if (file.rfind(kAudioFolder, 0) == 0 && requested_.insert(file).second)
+        missing_.push_back(file);
+      return;
+    }
+    voices.push_back({key, bundleDir_ + "/" + file, pos, audible});
+  };
+  for (const StreamState& s : rt_->sound().streams())
+    if (Clip* c = s.clip.get()) add(c, s.file, s.positionSeconds, s.audible);
+  for (const ChannelState& ch : rt_->sound().channels())
+    if (ch.channel) add(ch.channel.get(), ch.channel->file(), ch.positionSeconds, ch.playing);
+  mixer_->update(voices, clock_.followsAudio() ? clockAudioFrames_ : std::nullopt);
+  mixer_->decodePending();
+  for (const std::string& l : mixer_->takeLog()) services_->line(l);
+
+  if (mixer_->audible()) {
+    if (!wantAudio_) {
+      wantAudio_ = true;
+      awaitingDevice_ = !audioRunning_;
+    }
+    lastAudibleMs_ = nowMs;
+  } else if (wantAudio_ && nowMs - lastAudibleMs_ > kAudioIdleMs) {
+    wantAudio_ = false;
+  }
+}
+
+const float* WebApp::renderAudio(int frames) {
+  audio_.assign(static_cast<size_t>(std::max(0, frames)) * Mixer::kChannels, 0.0f);
+  if (!mixer_ || frames <= 0) return audio_.data();
+  // The rings are filled on this thread too: decode before and after, so a pull never starves
+  // while the page's loop sleeps.
+  mixer_->decodePending();
+  mixer_->render(audio_.data(), frames);
+  mixer_->decodePending();
+  return audio_.data();
+}
+
+void WebApp::audioStarted() {
+  if (audioRunning_) return;
+  audioRunning_ = true;
+  mixer_->deviceStarted();
+}
+
+void WebApp::audioStopped() { audioRunning_ = false; }
+
+bool WebApp::wantsText() const { return rt_ && rt_->focused() != nullptr; }
+
+void WebApp::pointer(int phase, double canvasX, double canvasY) {
+  if (!rt_ || place_.scale <= 0) return;
+  const double x = (canvasX - place_.x) / place_.scale;
+  const double y = (canvasY - place_.y) / place_.scale;
+  advance(nowMs_);  // what is due by now runs before the input, as it arrived after it
+  if (phase == 0) rt_->pointerDown(x, y);
+  if (phase == 1) rt_->pointerMove(x, y);
+  if (phase == 2) rt_->pointerUp(x, y);
+  rt_->runPosted();
+}
+
+void WebApp::key(Key key, char32_t ch) {
+  if (!rt_) return;
+  rt_->keyDown(key, ch);
+  rt_->runPosted();
+}
+
+void WebApp::dialogAnswered(const std::string& label) {
+  services_->dialogAnswered(label);
+  rt_->runPosted();
+}
+
+std::vector<std::string> WebApp::takeMissing() {
+  std::vector<std::string> out;
+  out.swap(missing_);
+  return out;
+}
+
+void WebApp::fileArrived(const std::string& relativePath) {
+  requested_.erase(relativePath);
+  present_.insert(relativePath);
+}
+
+void WebApp::draw() {
+  const unsigned long version = rt_->version();
+  if (!dirty_ && version == drawnVersion_) return;
+  const Document& doc = rt_->document();
+  place_ = placeStage(doc.width, doc.height, canvasW_ > 0 ? canvasW_ : int(doc.width),
+                      canvasH_ > 0 ? canvasH_ : int(doc.height));
+  compositor_->draw(rt_->stage(), frame_, doc.width, doc.height, place_.scale);
+  place_.width = frame_.width;
+  place_.height = frame_.height;
+  rgba_.resize(frame_.pixels.size() * 4);
+  uint8_t* out = rgba_.data();
+  for (uint32_t p : frame_.pixels) {
+    *out++ = static_cast<uint8_t>(p >> 16);
+    *out++ = static_cast<uint8_t>(p >> 8);
+    *out++ = static_cast<uint8_t>(p);
+    *out++ = static_cast<uint8_t>(p >> 24);
+  }
+  drawnVersion_ = version;
+  dirty_ = false;
+  frameChanged_ = true;
+}
+
+}  // namespace zl::web
