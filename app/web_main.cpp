@@ -13,6 +13,7 @@
 #include "app/dump.h"
 #include "platform/web/web_app.h"
 #include "runtime/document/document.h"
+#include "runtime/render/compositor.h"
 #include "runtime/text/utf8.h"
 
 namespace {
@@ -112,6 +113,7 @@ EMSCRIPTEN_KEEPALIVE int zl_frame_info(int what) {
     case 1: return p.y;
     case 2: return p.width;
     case 3: return p.height;
+    case 4: return app->runtime() ? static_cast<int>(app->runtime()->document().width) : 0;
     default: return 0;
   }
 }
@@ -134,6 +136,12 @@ EMSCRIPTEN_KEEPALIVE const char* zl_dump() {
   PageHost host;
   out = zl::dumpState(*app->runtime(), host).dump();
   return out.c_str();
+}
+
+// The stage as the driver's `shot` writes it, for comparing the page with the native build.
+EMSCRIPTEN_KEEPALIVE int zl_shot(const char* path) {
+  if (!app || !app->runtime() || !path) return 0;
+  return zl::writePng(app->runtime()->capture(), path) ? 1 : 0;
 }
 
 int main() { return 0; }

@@ -80,7 +80,7 @@ void WebApp::advance(double nowMs) {
   clockAudioFrames_ = audioRunning_ ? mixer_->playedFrames(monoNs()) : std::nullopt;
   std::optional<double> audioMs, startMs;
   if (clockAudioFrames_) audioMs = *clockAudioFrames_ * 1000.0 / Mixer::kRate;
-  if (awaitingDevice_ && !audioMs && nowMs - lastAudibleMs_ > kAudioStartHoldMs)
+  if (awaitingDevice_ && !audioMs && nowMs - awaitSinceMs_ > kAudioStartHoldMs)
     awaitingDevice_ = false;  // the context stays suspended (no touch yet): time goes on
   double t;
   if (awaitingDevice_ && !audioMs) {
@@ -130,6 +130,7 @@ void WebApp::syncSound(double nowMs) {
     if (!wantAudio_) {
       wantAudio_ = true;
       awaitingDevice_ = !audioRunning_;
+      awaitSinceMs_ = nowMs;
     }
     lastAudibleMs_ = nowMs;
   } else if (wantAudio_ && nowMs - lastAudibleMs_ > kAudioIdleMs) {

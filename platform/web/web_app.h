@@ -81,6 +81,7 @@ class WebApp {
   bool awaitingDevice_ = false;
   bool wantAudio_ = false;
   double lastAudibleMs_ = 0;
+  double awaitSinceMs_ = 0;
   double nowMs_ = 0;
   int canvasW_ = 0, canvasH_ = 0;
   FramePlacement place_;

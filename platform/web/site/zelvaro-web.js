@@ -24,8 +24,25 @@
   let leaving = false;
   const fetching = new Set();
 
-  // What the tests read: the loudest recent output sample and the frames presented.
-  const probe = (window.zelvaroProbe = { peak: 0, frames: 0, shares: [], opened: [], ready: false });
+  // What the tests read: the loudest recent output sample, the frames presented, the state as
+  // the driver dumps it, where a stage point is on the page, and the stage as a PNG.
+  const probe = (window.zelvaroProbe = {
+    peak: 0, frames: 0, steps: 0, next: 0, shares: [], opened: [], ready: false,
+    dump: () => JSON.parse(Module.UTF8ToString(Module._zl_dump())),
+    toClient(x, y) {
+      const r = canvas.getBoundingClientRect(), info = Module._zl_frame_info;
+      const scale = info(2) / info(4);  // canvas pixels per stage unit
+      return [r.left + (info(0) + x * scale) * r.width / canvas.width,
+              r.top + (info(1) + y * scale) * r.height / canvas.height];
+    },
+    shot() {
+      if (!withString('/tmp/zelvaro-shot.png', p => Module._zl_shot(p))) return '';
+      const bytes = FS.readFile('/tmp/zelvaro-shot.png');
+      let s = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      return btoa(s);
+    },
+  });
 
   function setStatus(text) {
     statusEl.textContent = text || '';
@@ -51,6 +68,8 @@
       timer = 0;
     }
     const next = Module._zl_step(performance.now());
+    probe.steps++;
+    probe.next = next;
     present();
     fetchMissing();
     followAudio();
@@ -124,6 +143,8 @@
   function pointer(phase, e) {
     const [x, y] = toCanvas(e);
     Module._zl_pointer(phase, x, y);
+    // Within the touch, so that a phone brings up its keyboard for a text that took the focus.
+    followTyping();
     wake();
   }
 
@@ -222,21 +243,27 @@
       }
     };
     node.connect(ac.destination);
-    audio = { ac, node };
+    // Each start of the context is a new device to the module's clock.
+    audio = { ac, node, restarted: () => { told = false; } };
   }
 
   function startAudio() {
     if (audio && audio.ac.state !== 'running') audio.ac.resume().then(wake, () => {});
   }
 
+  // The module says when sound is wanted; after a long silence the context sleeps, and it
+  // wakes when sound is wanted again (the module's clock waits for its first pull).
+  let wanted = false;
   function followAudio() {
     const want = !!Module._zl_wants_audio();
-    if (audio && !want && audio.ac.state === 'running') {
+    if (audio && wanted && !want && audio.ac.state === 'running') {
       audio.ac.suspend();
+      audio.restarted();
       Module._zl_audio_stopped();
-    } else if (audio && want && audio.ac.state === 'suspended' && probe.ready) {
+    } else if (audio && want && audio.ac.state !== 'running') {
       startAudio();
     }
+    wanted = want;
     followWakeLock(want);
   }
 
@@ -371,12 +398,15 @@
     window.addEventListener('resize', resize);
     resize();
     probe.ready = true;
-    if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-      navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready).then(reg => {
-        // Everything else, for the book offline: cached in the background.
-        if (reg.active) reg.active.postMessage({ cache: files.lazy.map(f => 'bundle/' + f) });
-      }, e => log('no service worker: ' + e));
-    }
+    // The offline copy is made once the first paint is out, so it does not compete with it.
+    if ('serviceWorker' in navigator && location.protocol !== 'file:') setTimeout(keepOffline, 1500);
+  }
+
+  function keepOffline() {
+    navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready).then(reg => {
+      // Everything else, for the book offline: cached in the background.
+      if (reg.active) reg.active.postMessage({ cache: files.lazy.map(f => 'bundle/' + f) });
+    }, e => log('no service worker: ' + e));
   }
 
   window.Module = {
