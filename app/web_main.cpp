@@ -38,13 +38,20 @@ class PageHost final : public zl::DriverHost {
 
 zl::Key keyFromCode(int code) {
   switch (code) {
-    case 1: return zl::Key::Back;
-    case 2: return zl::Key::Menu;
-    case 3: return zl::Key::Search;
-    case 4: return zl::Key::Enter;
-    case 5: return zl::Key::Backspace;
-    case 6: return zl::Key::Character;
-    default: return zl::Key::Other;
+    case 1:
+      return zl::Key::Back;
+    case 2:
+      return zl::Key::Menu;
+    case 3:
+      return zl::Key::Search;
+    case 4:
+      return zl::Key::Enter;
+    case 5:
+      return zl::Key::Backspace;
+    case 6:
+      return zl::Key::Character;
+    default:
+      return zl::Key::Other;
   }
 }
 
@@ -109,12 +116,18 @@ EMSCRIPTEN_KEEPALIVE int zl_frame_info(int what) {
   if (!app) return 0;
   const auto& p = app->placement();
   switch (what) {
-    case 0: return p.x;
-    case 1: return p.y;
-    case 2: return p.width;
-    case 3: return p.height;
-    case 4: return app->runtime() ? static_cast<int>(app->runtime()->document().width) : 0;
-    default: return 0;
+    case 0:
+      return p.x;
+    case 1:
+      return p.y;
+    case 2:
+      return p.width;
+    case 3:
+      return p.height;
+    case 4:
+      return app->runtime() ? static_cast<int>(app->runtime()->document().width) : 0;
+    default:
+      return 0;
   }
 }
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/sdl/letterbox.h"
+#include "runtime/render/letterbox.h"
 #include "runtime/display/display_object.h"
 #include "runtime/render/compositor.h"
 #include "runtime/services/services.h"

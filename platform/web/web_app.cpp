@@ -15,22 +15,11 @@ int64_t monoNs() {
   return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-constexpr double kAudioIdleMs = 10000;       // a long silence lets the audio context sleep
-constexpr double kAudioStartHoldMs = 250;    // a context that never pulls is not waited for
+constexpr double kAudioIdleMs = 10000;          // a long silence lets the audio context sleep
+constexpr double kAudioStartHoldMs = 250;       // a context that never pulls is not waited for
 constexpr const char* kAudioFolder = "audio/";  // fetched when a page needs it
 
 }  // namespace
-
-FramePlacement placeStage(double stageW, double stageH, int canvasW, int canvasH) {
-  FramePlacement p;
-  if (stageW <= 0 || stageH <= 0 || canvasW <= 0 || canvasH <= 0) return p;
-  p.scale = std::min(canvasW / stageW, canvasH / stageH);
-  p.width = std::max(1, static_cast<int>(std::floor(stageW * p.scale)));
-  p.height = std::max(1, static_cast<int>(std::floor(stageH * p.scale)));
-  p.x = (canvasW - p.width) / 2;
-  p.y = (canvasH - p.height) / 2;
-  return p;
-}
 
 WebApp::WebApp(std::string bundleDir, std::string dataDir, bool verbose)
     : bundleDir_(std::move(bundleDir)), dataDir_(std::move(dataDir)), verbose_(verbose) {}
@@ -160,9 +149,9 @@ void WebApp::audioStopped() { audioRunning_ = false; }
 bool WebApp::wantsText() const { return rt_ && rt_->focused() != nullptr; }
 
 void WebApp::pointer(int phase, double canvasX, double canvasY) {
-  if (!rt_ || place_.scale <= 0) return;
-  const double x = (canvasX - place_.x) / place_.scale;
-  const double y = (canvasY - place_.y) / place_.scale;
+  if (!rt_ || place_.width <= 0) return;
+  const double x = place_.stageX(canvasX);
+  const double y = place_.stageY(canvasY);
   advance(nowMs_);  // what is due by now runs before the input, as it arrived after it
   if (phase == 0) rt_->pointerDown(x, y);
   if (phase == 1) rt_->pointerMove(x, y);
@@ -196,11 +185,13 @@ void WebApp::draw() {
   const unsigned long version = rt_->version();
   if (!dirty_ && version == drawnVersion_) return;
   const Document& doc = rt_->document();
-  place_ = placeStage(doc.width, doc.height, canvasW_ > 0 ? canvasW_ : int(doc.width),
-                      canvasH_ > 0 ? canvasH_ : int(doc.height));
-  compositor_->draw(rt_->stage(), frame_, doc.width, doc.height, place_.scale);
-  place_.width = frame_.width;
-  place_.height = frame_.height;
+  const Letterbox fit = fitStage(doc.width, doc.height, canvasW_ > 0 ? canvasW_ : int(doc.width),
+                                 canvasH_ > 0 ? canvasH_ : int(doc.height));
+  compositor_->draw(rt_->stage(), frame_, doc.width, doc.height, fit.scale);
+  // The frame as drawn, centred: one frame pixel per canvas pixel, so text stays sharp.
+  place_ =
+      placeFrame(doc.width, doc.height, frame_.width, frame_.height,
+                 canvasW_ > 0 ? canvasW_ : frame_.width, canvasH_ > 0 ? canvasH_ : frame_.height);
   rgba_.resize(frame_.pixels.size() * 4);
   uint8_t* out = rgba_.data();
   for (uint32_t p : frame_.pixels) {

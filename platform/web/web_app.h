@@ -12,21 +12,13 @@
 
 #include "platform/web/web_services.h"
 #include "runtime/render/compositor.h"
+#include "runtime/render/letterbox.h"
 #include "runtime/runtime.h"
 #include "runtime/sound/mixer.h"
 #include "runtime/sound/mixer_clock.h"
 #include "runtime/text/text_engine.h"
 
 namespace zl::web {
-
-struct FramePlacement {
-  int x = 0, y = 0, width = 0, height = 0;  // in canvas pixels
-  double scale = 1;                         // canvas pixels per stage unit
-};
-
-// Where the stage's frame goes in a canvas of the given size: as large as fits, centred, in
-// whole pixels so that text is not resampled.
-FramePlacement placeStage(double stageW, double stageH, int canvasW, int canvasH);
 
 class WebApp {
  public:
@@ -52,7 +44,7 @@ class WebApp {
 
   // The frame drawn last, RGBA bytes for a canvas ImageData, and where it goes.
   const uint8_t* frameRgba() const { return rgba_.data(); }
-  const FramePlacement& placement() const { return place_; }
+  const Letterbox& placement() const { return place_; }
   bool frameChanged() const { return frameChanged_; }
   void frameShown() { frameChanged_ = false; }
 
@@ -84,7 +76,7 @@ class WebApp {
   double awaitSinceMs_ = 0;
   double nowMs_ = 0;
   int canvasW_ = 0, canvasH_ = 0;
-  FramePlacement place_;
+  Letterbox place_;
   Image frame_;
   std::vector<uint8_t> rgba_;
   unsigned long drawnVersion_ = 0;

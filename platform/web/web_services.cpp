@@ -15,9 +15,8 @@ EM_JS(void, zl_js_dialog, (const char* title, const char* message, const char* b
                         JSON.parse(UTF8ToString(buttons)));
 });
 EM_JS(int, zl_js_open, (const char* url), { return Module.zelvaro.openUrl(UTF8ToString(url)); });
-EM_JS(void, zl_js_share, (const char* subject, const char* message, const char* png), {
-  Module.zelvaro.share(UTF8ToString(subject), UTF8ToString(message), UTF8ToString(png));
-});
+EM_JS(void, zl_js_share, (const char* subject, const char* message, const char* png),
+      { Module.zelvaro.share(UTF8ToString(subject), UTF8ToString(message), UTF8ToString(png)); });
 EM_JS(void, zl_js_keep_awake, (int on), { Module.zelvaro.keepAwake(!!on); });
 EM_JS(void, zl_js_exit, (), { Module.zelvaro.exit(); });
 EM_JS(void, zl_js_persist, (), { Module.zelvaro.persist(); });
@@ -161,8 +160,12 @@ void WebServices::exit() {
 }
 
 json WebServices::recorded() const {
-  return {{"log", log_},     {"opened", opened_}, {"shares", shares_},
-          {"mails", mails_}, {"dialog", dialog_}, {"exited", exitRequested_},
+  return {{"log", log_},
+          {"opened", opened_},
+          {"shares", shares_},
+          {"mails", mails_},
+          {"dialog", dialog_},
+          {"exited", exitRequested_},
           {"store", store_.snapshot()}};
 }
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sdl/letterbox.h"
+#include "runtime/render/letterbox.h"
 #include "runtime/services/mail_link.h"
 
 namespace zl::sdl {

@@ -1,11 +1,11 @@
 #pragma once
-// Where the portrait stage sits in a window of any shape: scaled to fit, centred, bars on the
-// other sides. Pure arithmetic, shared by drawing and by mapping the pointer back.
+// Where the portrait stage sits in a window or canvas of any shape: scaled to fit, centred, bars on
+// the other sides. Pure arithmetic, shared by drawing and by mapping the pointer back.
 
 #include <algorithm>
 #include <cmath>
 
-namespace zl::sdl {
+namespace zl {
 
 struct Letterbox {
   double scale = 1;  // drawable pixels per stage unit, as the frame is drawn
@@ -43,4 +43,4 @@ inline Letterbox fitStage(double stageW, double stageH, int drawableW, int drawa
   return b;
 }
 
-}  // namespace zl::sdl
+}  // namespace zl
