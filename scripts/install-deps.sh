@@ -10,7 +10,9 @@ if [ "${1:-}" = "--test" ]; then
 fi
 # The web build: Emscripten, the tools that unpack Debian's sources, and the icon renderer.
 if [ "${1:-}" = "--web" ] || [ "${2:-}" = "--web" ]; then
-  pkgs+=(emscripten dpkg-dev librsvg2-bin)
+  pkgs+=(emscripten dpkg-dev librsvg2-bin chromium nodejs)
+  # Debian's node comes without npm; a node that brings its own needs no package for it.
+  command -v npm >/dev/null 2>&1 || pkgs+=(npm)
 fi
 missing=()
 for p in "${pkgs[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done

@@ -27,7 +27,7 @@
   // What the tests read: the loudest recent output sample, the frames presented, the state as
   // the driver dumps it, where a stage point is on the page, and the stage as a PNG.
   const probe = (window.zelvaroProbe = {
-    peak: 0, frames: 0, steps: 0, next: 0, shares: [], opened: [], ready: false,
+    peak: 0, frames: 0, steps: 0, next: 0, firstFrameAt: 0, startMs: 0, presentedAt: 0, releasedAt: 0, shares: [], opened: [], ready: false,
     dump: () => JSON.parse(Module.UTF8ToString(Module._zl_dump())),
     toClient(x, y) {
       const r = canvas.getBoundingClientRect(), info = Module._zl_frame_info;
@@ -89,6 +89,8 @@
     ctx.putImageData(new ImageData(pixels, w, h), x, y);
     Module._zl_frame_shown();
     probe.frames++;
+    probe.presentedAt = performance.now();
+    if (!probe.firstFrameAt) probe.firstFrameAt = probe.presentedAt;
   }
 
   function resize() {
@@ -106,14 +108,27 @@
   }
 
   // ---- files: the bundle's pages' audio arrives when a page needs it ----
-  async function fetchFile(rel) {
+  async function download(rel) {
     const res = await fetch('bundle/' + rel);
     if (!res.ok) throw new Error(rel + ': ' + res.status);
-    const bytes = new Uint8Array(await res.arrayBuffer());
+    return new Uint8Array(await res.arrayBuffer());
+  }
+
+  function store(rel, bytes) {
     const path = '/bundle/' + rel;
     FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
     FS.writeFile(path, bytes);
   }
+
+  async function fetchFile(rel) {
+    store(rel, await download(rel));
+  }
+
+  // What the first paint needs is fetched at once, while the module itself downloads.
+  const firstFiles = fetch('files.json').then(r => r.json()).then(list => {
+    files = list;
+    return Promise.all(list.eager.map(rel => download(rel).then(bytes => [rel, bytes])));
+  });
 
   function fetchMissing() {
     const list = Module.UTF8ToString(Module._zl_missing_files());
@@ -162,6 +177,7 @@
   function release(e) {
     if (e.pointerId !== pointerId) return;
     pointerId = null;
+    probe.releasedAt = performance.now();
     // A touch's user activation arrives with its release: sound may start only now.
     startAudio();
     pointer(2, e);
@@ -378,8 +394,7 @@
   // ---- start-up ----
   async function boot() {
     setStatus('…');
-    files = await (await fetch('files.json')).json();
-    await Promise.all(files.eager.map(fetchFile));
+    for (const [rel, bytes] of await firstFiles) store(rel, bytes);
     FS.mkdir('/data');
     FS.mount(IDBFS, {}, '/data');
     await new Promise(done => FS.syncfs(true, err => {
@@ -387,7 +402,10 @@
       done();
     }));
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
-    if (!Module._zl_start(verbose ? 1 : 0)) {
+    const t0 = performance.now();
+    const ok = Module._zl_start(verbose ? 1 : 0);
+    probe.startMs = performance.now() - t0;
+    if (!ok) {
       setStatus('Zelvaro could not start.');
       return;
     }
