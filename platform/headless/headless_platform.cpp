@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "runtime/services/service_record.h"
+
 namespace zl {
 
 using nlohmann::json;
@@ -16,7 +18,7 @@ struct HeadlessPlatform::Impl : DebugLog,
 
   // DebugLog
   void line(const std::string& text) override {
-    log.push_back(text);
+    record.log(text);
     if (echo) std::cerr << text << '\n';
   }
   // DialogService
@@ -29,23 +31,16 @@ struct HeadlessPlatform::Impl : DebugLog,
   }
   // ShareService (supported() is shared with the dialog: both always there)
   bool genericShareAvailable() const override { return true; }
-  void share(const ShareRequest& r) override {
-    json s{{"subject", r.subject}, {"message", r.message}, {"image", nullptr}};
-    if (r.image) s["image"] = json::array({r.image->width, r.image->height});
-    shares.push_back(std::move(s));
-  }
+  void share(const ShareRequest& r) override { record.shared(r); }
   // MailService
   bool mailAvailable() const override { return true; }
   void compose(const MailRequest& r, std::function<void(MailOutcome)> done) override {
-    mails.push_back({{"subject", r.subject},
-                     {"to", r.to},
-                     {"body", r.body},
-                     {"outcome", outcomeName(MailOutcome::Sent)}});
+    record.mailed(r, MailOutcome::Sent);
     if (done && rt) rt->post(*rt, [done] { done(MailOutcome::Sent); });
   }
   // UrlService
   bool open(const std::string& url) override {
-    opened.push_back(url);
+    record.opened(url);
     return true;
   }
   // SystemService
@@ -55,8 +50,7 @@ struct HeadlessPlatform::Impl : DebugLog,
   FileStoreService store;
   bool echo;
   Runtime* rt = nullptr;
-  std::vector<std::string> log, opened;
-  json shares = json::array(), mails = json::array();
+  ServiceRecord record;
   json dialog = nullptr;
   std::function<void(const std::string&)> onAnswer;
   bool awake = false, exited = false;
@@ -108,17 +102,15 @@ bool HeadlessPlatform::answer(const std::string& label) {
 }
 
 json HeadlessPlatform::recorded() const {
-  return {{"log", impl_->log},
-          {"opened", impl_->opened},
-          {"shares", impl_->shares},
-          {"mails", impl_->mails},
-          {"dialog", impl_->dialog},
-          {"exited", impl_->exited},
-          {"store", impl_->store.snapshot()}};
+  return impl_->record.dump(impl_->dialog, impl_->exited, impl_->store.snapshot());
 }
 
-const std::vector<std::string>& HeadlessPlatform::logLines() const { return impl_->log; }
-const std::vector<std::string>& HeadlessPlatform::opened() const { return impl_->opened; }
+const std::vector<std::string>& HeadlessPlatform::logLines() const {
+  return impl_->record.logLines();
+}
+const std::vector<std::string>& HeadlessPlatform::opened() const {
+  return impl_->record.openedUrls();
+}
 bool HeadlessPlatform::exited() const { return impl_->exited; }
 bool HeadlessPlatform::keptAwake() const { return impl_->awake; }
 bool HeadlessPlatform::dialogOpen() const { return !impl_->dialog.is_null(); }

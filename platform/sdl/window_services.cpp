@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "runtime/services/mail_link.h"
 #include "runtime/render/compositor.h"
+#include "runtime/services/mail_link.h"
 
 namespace zl::sdl {
 
@@ -53,7 +53,7 @@ Services WindowServices::services() {
 }
 
 void WindowServices::line(const std::string& text) {
-  log_.push_back(text);
+  record_.log(text);
   if (verbose_) std::fprintf(stderr, "zelvaro: %s\n", text.c_str());
 }
 
@@ -99,9 +99,7 @@ void WindowServices::runPendingDialog() {
 }
 
 void WindowServices::share(const ShareRequest& r) {
-  json rec{{"subject", r.subject}, {"message", r.message}, {"image", nullptr}};
-  if (r.image) rec["image"] = json::array({r.image->width, r.image->height});
-  shares_.push_back(rec);
+  record_.shared(r);
 
   // A desktop has no share sheet: leave the picture and the text where the user can find them
   // and put the text on the clipboard.
@@ -139,8 +137,7 @@ bool WindowServices::mailAvailable() const { return openerAvailable(); }
 void WindowServices::compose(const MailRequest& r, std::function<void(MailOutcome)> done) {
   const bool sent = open(mailtoUrl(r));
   const MailOutcome outcome = sent ? MailOutcome::Sent : MailOutcome::Failed;
-  mails_.push_back(
-      {{"subject", r.subject}, {"to", r.to}, {"body", r.body}, {"outcome", outcomeName(outcome)}});
+  record_.mailed(r, outcome);
   if (done && rt_) rt_->post(*this, [done, outcome] { done(outcome); });
 }
 
@@ -158,7 +155,7 @@ bool WindowServices::open(const std::string& url) {
     line("url: cannot open " + url + ": " + SDL_GetError());
     return false;
   }
-  opened_.push_back(url);
+  record_.opened(url);
   return true;
 }
 
@@ -174,13 +171,7 @@ json WindowServices::recorded() const {
   if (dialog_)
     dialog = {
         {"title", dialog_->title}, {"message", dialog_->message}, {"buttons", dialog_->buttons}};
-  return {{"log", log_},
-          {"opened", opened_},
-          {"shares", shares_},
-          {"mails", mails_},
-          {"dialog", dialog},
-          {"exited", exitRequested_},
-          {"store", store_.snapshot()}};
+  return record_.dump(dialog, exitRequested_, store_.snapshot());
 }
 
 }  // namespace zl::sdl

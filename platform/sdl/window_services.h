@@ -14,6 +14,7 @@
 #include "runtime/core/lifetime.h"
 #include "runtime/runtime.h"
 #include "runtime/services/file_store.h"
+#include "runtime/services/service_record.h"
 #include "runtime/services/services.h"
 
 namespace zl::sdl {
@@ -74,8 +75,7 @@ class WindowServices final : public Lifetime,
   Runtime* rt_ = nullptr;
   SDL_Window* window_ = nullptr;
   std::optional<Dialog> dialog_;
-  std::vector<std::string> log_, opened_;
-  nlohmann::json shares_ = nlohmann::json::array(), mails_ = nlohmann::json::array();
+  ServiceRecord record_;
   bool exitRequested_ = false;
   int shareCount_ = 0;
 };

@@ -85,7 +85,7 @@ Services WebServices::services() {
 }
 
 void WebServices::line(const std::string& text) {
-  log_.push_back(text);
+  record_.log(text);
   if (verbose_) zl_js_log(text.c_str());
 }
 
@@ -113,9 +113,7 @@ void WebServices::dialogAnswered(const std::string& label) {
 }
 
 void WebServices::share(const ShareRequest& r) {
-  json rec{{"subject", r.subject}, {"message", r.message}, {"image", nullptr}};
-  if (r.image) rec["image"] = json::array({r.image->width, r.image->height});
-  shares_.push_back(rec);
+  record_.shared(r);
   // The page reads the picture from the module's file system and hands it to the share sheet.
   std::string png;
   if (r.image) {
@@ -131,8 +129,7 @@ void WebServices::share(const ShareRequest& r) {
 void WebServices::compose(const MailRequest& r, std::function<void(MailOutcome)> done) {
   const bool sent = open(mailtoUrl(r));
   const MailOutcome outcome = sent ? MailOutcome::Sent : MailOutcome::Failed;
-  mails_.push_back(
-      {{"subject", r.subject}, {"to", r.to}, {"body", r.body}, {"outcome", outcomeName(outcome)}});
+  record_.mailed(r, outcome);
   if (done && rt_) rt_->post(*this, [done, outcome] { done(outcome); });
 }
 
@@ -145,7 +142,7 @@ bool WebServices::open(const std::string& url) {
     line("url: the browser did not open " + url);
     return false;
   }
-  opened_.push_back(url);
+  record_.opened(url);
   return true;
 }
 
@@ -160,13 +157,7 @@ void WebServices::exit() {
 }
 
 json WebServices::recorded() const {
-  return {{"log", log_},
-          {"opened", opened_},
-          {"shares", shares_},
-          {"mails", mails_},
-          {"dialog", dialog_},
-          {"exited", exitRequested_},
-          {"store", store_.snapshot()}};
+  return record_.dump(dialog_, exitRequested_, store_.snapshot());
 }
 
 }  // namespace zl::web

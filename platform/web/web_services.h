@@ -12,6 +12,7 @@
 #include "runtime/core/lifetime.h"
 #include "runtime/runtime.h"
 #include "runtime/services/file_store.h"
+#include "runtime/services/service_record.h"
 #include "runtime/services/services.h"
 
 namespace zl::web {
@@ -64,8 +65,7 @@ class WebServices final : public Lifetime,
   std::function<void(const std::string&)> answer_;
   bool dialogOpen_ = false;
   nlohmann::json dialog_ = nullptr;
-  std::vector<std::string> log_, opened_;
-  nlohmann::json shares_ = nlohmann::json::array(), mails_ = nlohmann::json::array();
+  ServiceRecord record_;
   bool exitRequested_ = false;
   bool awake_ = false;
 };
