@@ -247,6 +247,23 @@ async function run() {
   await sleep(600);
   await shotChecked(s, '4-page-5');
 
+  // The browser's back is the application's Back: a page back, and the app stays.
+  await s.page.goBack();
+  check(await until(async () => (await pageText(s)) === '04'), `the browser's back steps back a page (page ${await pageText(s)})`);
+  await sleep(3100);  // a second Back within 3 s would leave the book
+  await s.page.keyboard.press('Escape');
+  check(await until(async () => (await pageText(s)) === '03'), `Escape steps back a page (page ${await pageText(s)})`);
+  check(await s.read('location.pathname') === '/', 'the page stays on the app');
+
+  // Search asks to exit in an HTML dialog; "NO!" keeps the app.
+  await s.page.keyboard.press('F3');
+  const asked = await until(() => s.read(`document.getElementById('dialog').open &&
+    [...document.querySelectorAll('#dialog button')].map(b => b.textContent).join('|')`));
+  check(asked === 'YES!|NO!', `Search asks to exit in the page's dialog (${asked})`);
+  await s.page.click('#dialog button:last-child');
+  check(await until(async () => !(await s.read("document.getElementById('dialog').open"))), 'the dialog closes on NO!');
+  check((await s.read('zelvaroProbe.dump()')).exited === false, 'and the app goes on');
+
   // Offline: the service worker serves the app and its first paint.
   check(await until(() => s.read('!!navigator.serviceWorker.controller'), 10000), 'the service worker controls the page');
   offline = true;
