@@ -1,4 +1,5 @@
-// One tick of a large tree: 2,000 stopped clips, a dozen playing, a dozen enter-frame listeners.
+// Ticks of large trees: 2,000 clips that all play (each a child that stays, so every tick enters
+// 2,000 frames), and 2,000 stopped clips beside a dozen playing ones, with enter-frame listeners.
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +17,8 @@ zl::Document bigTree(int stopped, int playing) {
     placements.push_back(
         {{"name", "s" + std::to_string(i)}, {"symbol", "Still"}, {"x", i % 700}, {"y", i % 1300}});
   for (int i = 0; i < playing; ++i)
-    placements.push_back({{"name", "p" + std::to_string(i)}, {"symbol", "Spin"}});
+    placements.push_back(
+        {{"name", "p" + std::to_string(i)}, {"symbol", "Spin"}, {"x", i % 700}, {"y", i % 1300}});
   json doc{{"root", "Root"},
            {"symbols",
             {{{"class", "Root"}, {"kind", "clip"}, {"stops", {1}}, {"placements", placements}},
@@ -33,21 +35,39 @@ zl::Document bigTree(int stopped, int playing) {
   return zl::parseDocument(doc.dump());
 }
 
-void BM_TickLargeTree(benchmark::State& state) {
-  zl::HeadlessPlatform platform("/tmp/zelvaro-bench-data");
-  zl::Runtime rt(bigTree(2000, 12), {}, platform.services());
-  platform.attach(&rt);
-  rt.start();
+struct Tree {
+  Tree(int stopped, int playing)
+      : platform("/tmp/zelvaro-bench-data"),
+        rt(bigTree(stopped, playing), {}, platform.services()) {
+    platform.attach(&rt);
+    rt.start();
+  }
+  zl::HeadlessPlatform platform;
+  zl::Runtime rt;
+};
+
+void BM_Tick2000PlayingClips(benchmark::State& state) {
+  Tree t(0, 2000);
+  t.rt.advanceFrames(2);
+  for (auto _ : state) t.rt.advanceFrames(1);
+  state.counters["playing"] = 2000;
+  state.counters["ns_per_clip"] =
+      benchmark::Counter(2000.0 * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Tick2000PlayingClips)->Unit(benchmark::kMicrosecond);
+
+void BM_Tick2000StoppedClipsDozenPlaying(benchmark::State& state) {
+  Tree t(2000, 12);
   long counter = 0;
   std::vector<std::unique_ptr<zl::Container>> owners;
   for (int i = 0; i < 12; ++i) {
-    owners.push_back(std::make_unique<zl::Container>(rt, "Owner"));
-    rt.addEnterFrame(*owners.back(), "beat", [&counter] { ++counter; });
+    owners.push_back(std::make_unique<zl::Container>(t.rt, "Owner"));
+    t.rt.addEnterFrame(*owners.back(), "beat", [&counter] { ++counter; });
   }
-  for (auto _ : state) rt.advanceFrames(1);
+  for (auto _ : state) t.rt.advanceFrames(1);
   benchmark::DoNotOptimize(counter);
-  state.counters["clips"] = 2012;
 }
-BENCHMARK(BM_TickLargeTree)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Tick2000StoppedClipsDozenPlaying)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -28,6 +28,7 @@ Runtime::Runtime(Document doc, ClassRegistry classes, Services services)
       stage_(std::make_unique<Container>(*this, "Stage")),
       sound_(*this) {
   stage_->setName("stage");
+  stage_->onStage_ = true;
 }
 
 Runtime::~Runtime() {
@@ -99,8 +100,16 @@ double Runtime::nextTickTime() const {
   return static_cast<double>(ticks_ + 1) * 1000.0 / doc_.frameRate;
 }
 
+bool Runtime::ticksWanted() const {
+  for (const Keyed& k : enterFrame_)
+    if (!k.life.expired()) return true;
+  for (const PlayEntry& e : playing_)
+    if (e.clip && e.clip->isPlaying() && e.clip->onStage()) return true;
+  return false;
+}
+
 double Runtime::nextDue() const {
-  double due = nextTickTime();
+  double due = ticksWanted() ? nextTickTime() : std::numeric_limits<double>::infinity();
   for (const Timer& t : timers_) due = std::min(due, t.due);
   return due;
 }
@@ -116,10 +125,20 @@ void Runtime::advanceTo(double ms) {
     double next = std::min(tickAt, timerAt);
     if (next > ms) break;
     now_ = std::max(now_, next);
-    if (timerAt <= tickAt)
+    if (timerAt <= tickAt) {
       fireTimer();
-    else
+    } else if (!ticksWanted()) {
+      // Nothing would run: count the ticks up to the next timer or ms without doing them.
+      const double until = std::min(ms, std::nextafter(timerAt, 0.0));
+      long last = static_cast<long>(std::floor(until * doc_.frameRate / 1000.0));
+      while (static_cast<double>(last + 1) * 1000.0 / doc_.frameRate <= until) ++last;
+      while (last > ticks_ && static_cast<double>(last) * 1000.0 / doc_.frameRate > until) --last;
+      ticks_ = std::max(ticks_ + 1, last);
+      now_ = std::max(now_, static_cast<double>(ticks_) * 1000.0 / doc_.frameRate);
+      continue;
+    } else {
       tick();
+    }
     runPosted();
   }
   now_ = std::max(now_, ms);
@@ -192,40 +211,88 @@ void Runtime::runKeyed(const std::vector<Keyed>& list) {
 }
 
 void Runtime::notePlaying(Clip* c, bool playing) {
-  if (playing) {
-    playing_.emplace_back(c);
-  } else {
-    auto it = std::find_if(playing_.begin(), playing_.end(),
-                           [c](const Ref<Clip>& r) { return r.get() == c; });
-    if (it != playing_.end()) playing_.erase(it);
+  // A clip of one frame never moves: playing or not, a tick has nothing to do with it.
+  if (c->totalFrames() <= 1) return;
+  if (!playing) {
+    if (c->playSlot_ >= 0) playingStale_ = true;  // dropped at the next tick
+    return;
   }
+  if (c->playSlot_ >= 0) {
+    // Stopped and played again since the last tick: it plays from now, as a newcomer.
+    playing_[static_cast<size_t>(c->playSlot_)].seq = playSeq_++;
+    playingSorted_ = false;
+    return;
+  }
+  c->playSlot_ = static_cast<int>(playing_.size());
+  playing_.push_back({c, c->depth(), playSeq_++, c->onStage()});
+  if (playing_.size() > 1 && playing_[playing_.size() - 2].depth > c->depth())
+    playingSorted_ = false;
 }
 
-namespace {
-int treeDepth(const DisplayObject* o) {
-  int d = 0;
-  for (; o; o = o->parent()) ++d;
-  return d;
+void Runtime::forgetPlaying(Clip* c) {
+  if (c->playSlot_ < 0) return;
+  playing_[static_cast<size_t>(c->playSlot_)].clip = nullptr;
+  c->playSlot_ = -1;
+  playingStale_ = true;
 }
-}  // namespace
+
+void Runtime::playingMoved(Clip* c) {
+  if (c->playSlot_ < 0) return;
+  const auto slot = static_cast<size_t>(c->playSlot_);
+  if (slot < tickFrozen_)
+    movedDuringTick_.push_back(slot);
+  else
+    refreshPlaying(slot);
+}
+
+void Runtime::refreshPlaying(size_t slot) {
+  PlayEntry& e = playing_[slot];
+  if (!e.clip) return;
+  if (e.depth != e.clip->depth()) playingSorted_ = false;
+  e.depth = e.clip->depth();
+  e.onStage = e.clip->onStage();
+}
+
+void Runtime::sortPlaying() {
+  if (!playingStale_ && playingSorted_) return;
+  size_t w = 0;
+  for (size_t r = 0; r < playing_.size(); ++r) {
+    const PlayEntry& e = playing_[r];
+    if (!e.clip) continue;
+    if (!e.clip->isPlaying()) {
+      e.clip->playSlot_ = -1;
+      continue;
+    }
+    playing_[w++] = e;
+  }
+  playing_.resize(w);
+  playingStale_ = false;
+  if (!playingSorted_) {
+    std::sort(playing_.begin(), playing_.end(), [](const PlayEntry& a, const PlayEntry& b) {
+      return a.depth != b.depth ? a.depth < b.depth : a.seq < b.seq;
+    });
+    playingSorted_ = true;
+  }
+  for (size_t i = 0; i < playing_.size(); ++i) playing_[i].clip->playSlot_ = static_cast<int>(i);
+}
 
 void Runtime::tick() {
   ++ticks_;
   // 1. Enter-frame listeners, whether or not their clip plays.
   runKeyed(enterFrame_);
 
-  // 2. Every clip playing at the start of the tick advances one frame, parents first.
-  std::erase_if(playing_, [](const Ref<Clip>& r) { return !r; });
-  std::vector<std::pair<int, Ref<Clip>>> order;
-  order.reserve(playing_.size());
-  for (const Ref<Clip>& r : playing_)
-    if (r->onStage()) order.emplace_back(treeDepth(r.get()), r);
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (auto& [depth, ref] : order) {
-    Clip* c = ref.get();
-    if (c && c->isPlaying()) invoke([&] { c->advance(); });
+  // 2. Every clip playing at the start of the tick advances one frame, parents first. Entries
+  // added meanwhile lie past the frozen ones; one whose clip dies on the way is emptied.
+  sortPlaying();
+  tickFrozen_ = playing_.size();
+  for (size_t i = 0; i < tickFrozen_; ++i) {
+    const PlayEntry& e = playing_[i];
+    Clip* c = e.clip;
+    if (c && e.onStage && c->isPlaying()) invoke([c] { c->advance(); });
   }
+  tickFrozen_ = 0;
+  for (size_t slot : movedDuringTick_) refreshPlaying(slot);
+  movedDuringTick_.clear();
 }
 
 // ---- input ----
@@ -457,32 +524,11 @@ void Runtime::exit() {
   if (services_.system) services_.system->exit();
 }
 
-void Runtime::invoke(const std::function<void()>& fn) {
-  if (invokeDepth_ > 0) {
-    fn();
-    return;
-  }
-  struct Depth {
-    int& d;
-    explicit Depth(int& x) : d(x) { ++d; }
-    ~Depth() { --d; }
-  } depth(invokeDepth_);
-  try {
-    fn();
-  } catch (const MissingLabel&) {
-    // A go-to a missing label ends the outermost action without a report.
-  } catch (const std::exception& e) {
-    log(std::string("an action failed: ") + e.what());
-  }
-}
+void Runtime::failed(const std::exception& e) { log(std::string("an action failed: ") + e.what()); }
 
-bool Runtime::enterNesting() {
-  if (nesting_ >= kNestingLimit) {
-    log("frame entries nest too deep; cut off");
-    return false;
-  }
-  ++nesting_;
-  return true;
+bool Runtime::nestedTooDeep() {
+  log("frame entries nest too deep; cut off");
+  return false;
 }
 
 }  // namespace zl

@@ -67,7 +67,11 @@ class Runtime : public Lifetime {
   long tickCount() const { return ticks_; }
   void advanceTo(double ms);  // runs every tick and timer due up to ms, in due order
   void advanceFrames(int n);  // exactly n ticks, the clock moving to each
-  double nextDue() const;     // the earliest tick or timer
+  // The earliest tick or timer that can change anything: ticks count only while a clip on the
+  // stage plays or an enter-frame listener lives; with neither and no timer, infinity, so a
+  // platform may sleep until input. Ticks skipped meanwhile are still counted by advanceTo.
+  double nextDue() const;
+  bool ticksWanted() const;
 
   // One-shot timers that die with their owner.
   int setTimeout(const Lifetime& owner, double ms, std::function<void()> fn);
@@ -119,10 +123,27 @@ class Runtime : public Lifetime {
 
   // Runs an action, listener or timer body: the outermost one catches a missing label and any
   // other failure of bad content, so it ends silently and everything else goes on.
-  void invoke(const std::function<void()>& fn);
+  template <class F>
+  void invoke(F&& fn) {
+    if (invokeDepth_ > 0) {
+      fn();
+      return;
+    }
+    struct Depth {
+      int& d;
+      explicit Depth(int& x) : d(x) { ++d; }
+      ~Depth() { --d; }
+    } depth(invokeDepth_);
+    try {
+      fn();
+    } catch (const MissingLabel&) {
+      // A go-to a missing label ends the outermost action without a report.
+    } catch (const std::exception& e) {
+      failed(e);
+    }
+  }
 
-  // Frame-entry nesting guard.
-  bool enterNesting();
+  // Frame-entry nesting guard (enterNesting above).
   void leaveNesting() { --nesting_; }
 
   // Drawing: a counter that moves whenever something visible changes.
@@ -133,11 +154,23 @@ class Runtime : public Lifetime {
   void setStatics(std::function<nlohmann::json()> f) { statics_ = std::move(f); }
   nlohmann::json statics() const { return statics_ ? statics_() : nlohmann::json::object(); }
 
-  // Playing clips, kept so a tick touches only them.
+  // Playing clips of more than one frame, kept so a tick touches only them.
   void notePlaying(Clip* c, bool playing);
+  void forgetPlaying(Clip* c);  // a clip being destroyed
+  void playingMoved(Clip* c);   // its depth or stage changed
+
+  bool enterNesting() {
+    if (nesting_ >= kNestingLimit) return nestedTooDeep();
+    ++nesting_;
+    return true;
+  }
 
  private:
   void tick();
+  void sortPlaying();
+  void refreshPlaying(size_t slot);
+  bool nestedTooDeep();
+  void failed(const std::exception& e);
   void fireTimer();
   double nextTickTime() const;
   void dispatchPointer(const char* type, DisplayObject* target, double x, double y);
@@ -188,7 +221,22 @@ class Runtime : public Lifetime {
   std::vector<Keyed> animators_;
   std::vector<KeyListener> keyListeners_;
   std::vector<Posted> posted_;
-  std::vector<Ref<Clip>> playing_;
+  // Ordered parents first, then by when each began to play: the order of frame entry. Entries
+  // of stopped clips are dropped lazily at the next tick; a destroyed clip empties its own.
+  // Depth and stage follow the clip as it moves, except that during a tick the entries that
+  // tick walks keep what they were when it began (the moves are applied after it).
+  struct PlayEntry {
+    Clip* clip;
+    int depth;
+    long seq;
+    bool onStage;
+  };
+  std::vector<PlayEntry> playing_;
+  long playSeq_ = 0;
+  bool playingSorted_ = true;
+  bool playingStale_ = false;  // entries of stopped or destroyed clips to drop
+  size_t tickFrozen_ = 0;      // entries the running tick walks
+  std::vector<size_t> movedDuringTick_;
   Ref<DisplayObject> pressTarget_;
   Ref<TextField> focus_;
   InputMode inputMode_ = InputMode::Gesture;

@@ -24,14 +24,14 @@ class NestGuard {
 
 Clip::Clip(Runtime& rt, const SymbolDef& symbol)
     : DisplayObject(rt, DisplayKind::Clip, symbol.className), sym_(&symbol) {
-  placed_.resize(sym_->placements.size());
+  placed_.resize(sym_->placements.size(), nullptr);
   if (sym_->stream) runtime().sound().registerStream(this);
   streamArmed_ = true;  // a clip that appears playing is heard, as if played
   runtime().notePlaying(this, true);
   reconcile(1);
 }
 
-Clip::~Clip() = default;
+Clip::~Clip() { runtime().forgetPlaying(this); }
 
 bool Clip::hasLabel(std::string_view label) const {
   return sym_->labels.find(label) != sym_->labels.end();
@@ -93,9 +93,7 @@ void Clip::enterFrame(int frame) {
   // A frame looks different only where its children change, and those changes mark themselves:
   // a sound-only clip playing on must not redraw the stage 24 times a second.
   std::vector<Ref<DisplayObject>> created = reconcile(frame);
-  auto self = watch();
-  runAction(frame);
-  if (self.expired()) return;  // the action removed this clip
+  if (!runAction(frame)) return;  // the action removed this clip
   for (auto& ref : created)
     if (DisplayObject* c = ref.get(); c && c->parent() == this && c->pendingFirstEntry())
       c->enterFirstFrame();
@@ -107,20 +105,22 @@ void Clip::enterFirstFrame() {
   if (!guard.ok()) return;
   pendingFirst_ = false;
   frameEnteredAt_ = rt.now();
-  auto self = watch();
-  runAction(1);
-  if (self.expired()) return;
+  if (!runAction(1)) return;
   enterPendingChildren();
 }
 
-void Clip::runAction(int frame) {
+bool Clip::runAction(int frame) {
   auto it = actions_.find(frame);
   if (it != actions_.end()) {
+    // Watched only here: a frame without an action cannot end its clip, and most frames of a
+    // playing clip have none.
+    auto self = watch();
     auto action = it->second;  // the action may replace itself
     action();
-  } else if (sym_->stops.count(frame)) {
-    stop();
+    return !self.expired();
   }
+  if (!sym_->stops.empty() && sym_->stops.count(frame)) stop();
+  return true;
 }
 
 std::vector<Ref<DisplayObject>> Clip::reconcile(int frame) {
@@ -128,10 +128,9 @@ std::vector<Ref<DisplayObject>> Clip::reconcile(int frame) {
   const auto& ps = sym_->placements;
   for (size_t i = 0; i < ps.size(); ++i) {
     bool covers = ps[i].first <= frame && frame <= ps[i].last;
-    DisplayObject* live = placed_[i].get();
+    DisplayObject* live = placed_[i];
     if (!covers && live) {
-      placed_[i] = {};
-      removeChild(live);  // destroyed here, with its listeners and timers
+      removeChild(live);  // empties placed_[i]  // destroyed here, with its listeners and timers
     } else if (covers && !live) {
       std::unique_ptr<DisplayObject> obj = runtime().create(ps[i].symbol);
       if (!obj) continue;
@@ -142,7 +141,7 @@ std::vector<Ref<DisplayObject>> Clip::reconcile(int frame) {
       // Depth order: right above the nearest live timeline child placed below it.
       size_t at = 0;
       for (size_t j = i; j-- > 0;)
-        if (DisplayObject* below = placed_[j].get()) {
+        if (DisplayObject* below = placed_[j]) {
           const auto& kids = children();
           auto pos = std::find_if(kids.begin(), kids.end(),
                                   [&](const auto& k) { return k.get() == below; });
@@ -150,7 +149,9 @@ std::vector<Ref<DisplayObject>> Clip::reconcile(int frame) {
           break;
         }
       DisplayObject* raw = attachChild(std::move(obj), at);
-      placed_[i] = Ref<DisplayObject>(raw);
+      if (!raw) continue;
+      placed_[i] = raw;
+      raw->placedSlot_ = static_cast<int>(i);
       created.emplace_back(raw);
     }
   }

@@ -52,8 +52,10 @@ class Clip : public DisplayObject {
   void gotoFrame(int frame, bool play);
   void enterFrame(int frame);
   std::vector<Ref<DisplayObject>> reconcile(int frame);
-  void runAction(int frame);
+  bool runAction(int frame);  // false when the action destroyed this clip
   void setPlaying(bool p);
+  friend class Runtime;
+  friend class DisplayObject;
 
   const SymbolDef* sym_;
   int frame_ = 1;
@@ -61,8 +63,10 @@ class Clip : public DisplayObject {
   bool streamArmed_ = false;
   double frameEnteredAt_ = 0;
   std::map<int, std::function<void()>> actions_;
-  // Live timeline children by placement index.
-  std::vector<Ref<DisplayObject>> placed_;
+  // Live timeline children by placement index; a child taken off this clip empties its slot
+  // (see DisplayObject::placedSlot_), so no handle is checked per placement per frame.
+  std::vector<DisplayObject*> placed_;
+  int playSlot_ = -1;  // its entry in the runtime's list of playing clips
 };
 
 }  // namespace zl

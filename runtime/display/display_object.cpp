@@ -81,6 +81,7 @@ Clip* DisplayObject::parentClip() const { return dynamic_cast<Clip*>(parent_); }
 DisplayObject* DisplayObject::attachChild(std::unique_ptr<DisplayObject> child, size_t index) {
   if (!child || child->parent_) return nullptr;
   child->parent_ = this;
+  child->placeUnder(this);
   index = std::min(index, children_.size());
   DisplayObject* raw = child.get();
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
@@ -106,7 +107,11 @@ std::unique_ptr<DisplayObject> DisplayObject::removeChild(DisplayObject* child) 
   if (it == children_.end()) return nullptr;
   std::unique_ptr<DisplayObject> out = std::move(*it);
   children_.erase(it);
+  if (out->placedSlot_ >= 0 && kind_ == DisplayKind::Clip)
+    static_cast<Clip*>(this)->placed_[static_cast<size_t>(out->placedSlot_)] = nullptr;
+  out->placedSlot_ = -1;
   out->parent_ = nullptr;
+  out->placeUnder(nullptr);
   markChanged();
   return out;
 }
@@ -134,10 +139,14 @@ DisplayObject* DisplayObject::find(std::string_view path) const {
   return const_cast<DisplayObject*>(cur);
 }
 
-bool DisplayObject::onStage() const {
-  const DisplayObject* o = this;
-  while (o->parent_) o = o->parent_;
-  return o == &rt_.stage();
+void DisplayObject::placeUnder(const DisplayObject* parent) {
+  const int depth = parent ? parent->depth_ + 1 : 0;
+  const bool onStage = parent && parent->onStage_;
+  if (depth == depth_ && onStage == onStage_) return;  // its subtree agrees already
+  depth_ = depth;
+  onStage_ = onStage;
+  if (kind_ == DisplayKind::Clip) rt_.playingMoved(static_cast<Clip*>(this));
+  for (const auto& c : children_) c->placeUnder(this);
 }
 
 bool DisplayObject::visibleOnStage() const {

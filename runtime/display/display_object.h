@@ -66,8 +66,10 @@ class DisplayObject : public Lifetime {
     return dynamic_cast<T*>(child(name));
   }
   DisplayObject* find(std::string_view dottedPath) const;  // names (or class names) by dots
-  bool onStage() const;
-  bool visibleOnStage() const;  // it and every ancestor visible
+  // Kept up to date on every attach and removal, so a tick over thousands of clips asks in O(1).
+  bool onStage() const { return onStage_; }
+  int depth() const { return depth_; }  // ancestors above it; the stage is 0
+  bool visibleOnStage() const;          // it and every ancestor visible
 
   // Events. The owner keys the listener together with the type and handler key.
   void addListener(const std::string& type, const Lifetime& owner, const std::string& key,
@@ -96,7 +98,9 @@ class DisplayObject : public Lifetime {
  private:
   friend class Clip;
   friend class Button;
+  friend class Runtime;
   DisplayObject* attachChild(std::unique_ptr<DisplayObject> child, size_t index);
+  void placeUnder(const DisplayObject* parent);  // depth and stage flag of the whole subtree
   void dispatchHere(Event& e);
   Runtime& rt_;
   DisplayKind kind_;
@@ -108,6 +112,9 @@ class DisplayObject : public Lifetime {
   std::vector<std::unique_ptr<DisplayObject>> children_;
   ListenerList listeners_;
   bool pendingFirst_ = true;
+  bool onStage_ = false;
+  int depth_ = 0;
+  int placedSlot_ = -1;  // its placement in the parent clip's timeline, -1 if added by code
 };
 
 // A display container without frames.
