@@ -217,21 +217,34 @@ double WindowApp::waitBudgetMs(std::optional<double> deadline) const {
     // refresh ago and vsync did not hold us (a window system without it).
     return std::max(0.0, lastPresentMs_ + refreshMs_ - now);
   }
+  // Infinite when nothing plays and no timer is set: then only an event wakes us.
   double budget = rt_->nextDue() - clock_.now();  // document ms run at about real speed
-  if (!std::isfinite(budget)) budget = 1000;
   // A glide or fade moves at every refresh, not at the document's frame rate.
   if (rt_->animating()) budget = std::min(budget, refreshMs_);
-  budget = std::clamp(budget, 0.0, 1000.0);
-  if (deadline) budget = std::min(budget, std::max(0.0, *deadline - now));
-  return budget;
+  // A sound on its own (a library sound, no clip playing) is followed at the frame rate, and a
+  // device still to play its first buffer is watched closely: the clock waits for it.
+  if (mixer_->audible()) budget = std::min(budget, 1000.0 / rt_->document().frameRate);
+  if (awaitingDevice_) budget = std::min(budget, 2.0);
+  // A device left open after the sound ended closes on time.
+  if (audio_->isOpen() && !mixer_->audible())
+    budget = std::min(budget, lastAudibleMs_ + audioIdleCloseMs_ - now);
+  if (deadline) budget = std::min(budget, *deadline - now);
+  return std::max(0.0, budget);
 }
 
 void WindowApp::pass(std::optional<double> deadline, bool mayWait) {
   SDL_Event e;
   const double budget = mayWait ? waitBudgetMs(deadline) : 0;
-  // Nothing moves or sounds: sleep in the window system until an event or the next due tick.
-  const int ms = static_cast<int>(std::ceil(budget));
-  const bool got = ms > 0 ? SDL_WaitEventTimeout(&e, ms) : SDL_PollEvent(&e);
+  // Nothing moves or sounds: sleep in the window system until an event or the next due time.
+  bool got;
+  clock_.allowGap(budget);
+  if (std::isinf(budget)) {
+    got = SDL_WaitEvent(&e) != 0;
+  } else {
+    // Whole milliseconds, at most a day at a time (the argument is an int).
+    const int ms = static_cast<int>(std::ceil(std::min(budget, 86'400'000.0)));
+    got = ms > 0 ? SDL_WaitEventTimeout(&e, ms) : SDL_PollEvent(&e);
+  }
   // Ticks and timers due by now run first, so input is handled at the time it arrived.
   advance();
   if (got) {

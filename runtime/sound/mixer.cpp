@@ -91,6 +91,7 @@ void Mixer::requestSeek(Voice& v, int64_t target) {
 }
 
 void Mixer::update(const std::vector<VoiceRequest>& requests, std::optional<double> atFrame) {
+  bool work = false;
   {
     std::lock_guard<std::mutex> lk(mutex_);
     const int64_t at = atFrame ? std::llround(*atFrame) : rendered_;
@@ -131,8 +132,10 @@ void Mixer::update(const std::vector<VoiceRequest>& requests, std::optional<doub
     }
     // Voices left out are dropped here; one with a decode in flight lives until the job ends.
     voices_.swap(next);
+    work = hasWork();
   }
-  wake_.notify_one();
+  // Called every pass of the window's loop: the decode thread is woken only for work.
+  if (work) wake_.notify_one();
 }
 
 bool Mixer::audible() const {
@@ -238,6 +241,18 @@ int64_t Mixer::soundStartedNs() const {
   return soundStartedNs_;
 }
 
+bool Mixer::hasWork() const {
+  return std::any_of(voices_.begin(), voices_.end(), [](const auto& v) {
+    if (v->busy || v->state == Voice::State::Broken) return false;
+    return v->state == Voice::State::Pending || (!v->eof && v->count <= kRingFrames - kChunkFrames);
+  });
+}
+
+long Mixer::workerWakeups() const {
+  std::lock_guard<std::mutex> lk(mutex_);
+  return wakeups_;
+}
+
 bool Mixer::nextJob(Job& job) {
   std::shared_ptr<Voice> best;
   bool bestSeeks = false;
@@ -316,6 +331,7 @@ void Mixer::workerLoop() {
     Job job;
     if (!nextJob(job)) {
       wake_.wait(lk);
+      ++wakeups_;
       continue;
     }
     lk.unlock();

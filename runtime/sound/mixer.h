@@ -73,11 +73,14 @@ class Mixer {
 
   // Manual threading: runs the decode work until none is left.
   void decodePending();
+  // How often the decode thread has been woken: it sleeps while no voice needs decoding.
+  long workerWakeups() const;
 
   struct Voice;
 
  private:
   struct Job;
+  bool hasWork() const;            // under the lock
   bool nextJob(Job& job);          // under the lock
   void runJob(Job& job);           // without the lock
   void finishJob(const Job& job);  // under the lock
@@ -102,6 +105,7 @@ class Mixer {
   bool clockValid_ = false;
   bool wasSounding_ = false;
   int64_t soundStartedNs_ = 0;
+  long wakeups_ = 0;
   std::thread worker_;
 };
 

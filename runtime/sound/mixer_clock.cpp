@@ -6,6 +6,8 @@ namespace zl {
 
 double MasterClock::update(double monoMs, std::optional<double> audioMs,
                            std::optional<double> audioStartMs) {
+  const double gapLimit = maxGap_ + allowance_;
+  allowance_ = 0;
   if (!started_) {
     started_ = true;
     lastMono_ = monoMs;
@@ -23,7 +25,7 @@ double MasterClock::update(double monoMs, std::optional<double> audioMs,
       onAudio_ = false;
       base_ = value_;
       srcBase_ = monoMs;
-    } else if (monoMs - lastMono_ > maxGap_) {
+    } else if (monoMs - lastMono_ > gapLimit) {
       base_ = value_;
       srcBase_ = monoMs;
     }

@@ -19,6 +19,10 @@ class MasterClock {
   // played since is then document time too, as it was heard.
   double update(double monoMs, std::optional<double> audioMs,
                 std::optional<double> audioStartMs = std::nullopt);
+  // The next reading may follow a longer gap, up to `ms` more: the platform slept that long on
+  // purpose because nothing was due (infinity: it waited for input with nothing playing). The
+  // time slept is document time, or a timer due at its end would never come.
+  void allowGap(double ms) { allowance_ = ms; }
   // Holds the document where it is, e.g. while an audio device that is to be the master opens.
   void hold(double monoMs);
   double now() const { return value_; }
@@ -28,6 +32,7 @@ class MasterClock {
 
  private:
   double maxGap_;
+  double allowance_ = 0;
   bool started_ = false;
   bool onAudio_ = false;
   double base_ = 0;     // document time at the latest switch

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -339,6 +340,36 @@ TEST(MixerThreads, WorkerDecodesAheadForTheAudioThread) {
   EXPECT_NEAR(pitch(heard, 0, 4800), 600, 30);
 }
 
+// Waits until the worker has nothing left to decode (its wake-ups stop moving).
+long settledWakeups(const Mixer& m) {
+  long seen = -1;
+  for (int i = 0; i < 200; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const long now = m.workerWakeups();
+    if (now == seen) return now;
+    seen = now;
+  }
+  return seen;
+}
+
+TEST(MixerThreads, WorkerSleepsWhileNoVoiceNeedsDecoding) {
+  REQUIRE_FIXTURES();
+  const std::string tones = dir + "/tones.opus";
+  Mixer m;
+  // The window's loop updates on every pass; with nothing to hear the worker is never woken.
+  for (int i = 0; i < 50; ++i) m.update({});
+  EXPECT_EQ(settledWakeups(m), 0);
+  // A stopped voice is decoded ahead once, then its full ring needs nothing more.
+  m.update({{&kClip, tones, 0.5, false}});
+  const long filled = settledWakeups(m);
+  EXPECT_GT(filled, 0) << "the new voice woke the worker";
+  for (int i = 0; i < 50; ++i) m.update({{&kClip, tones, 0.5, false}});
+  EXPECT_EQ(settledWakeups(m), filled);
+  // Dropping it and updating with nothing: still asleep.
+  for (int i = 0; i < 50; ++i) m.update({});
+  EXPECT_EQ(settledWakeups(m), filled);
+}
+
 TEST(MixerClockTest, AudioPlayedFramesInterpolateWithinOneBuffer) {
   Mixer m(Mixer::Threading::Manual);
   EXPECT_FALSE(m.playedFrames(0).has_value());
@@ -374,6 +405,12 @@ TEST(MixerClockTest, MasterClockFollowsAudioContinuouslyAndNeverGoesBack) {
   // A stall of the monotonic clock (a modal box, a suspended process) is not replayed.
   EXPECT_EQ(c.update(9340, std::nullopt), 390);
   EXPECT_EQ(c.update(9350, std::nullopt), 400);
+  // A sleep the platform chose (nothing was due for 3 s) is document time, once.
+  c.allowGap(3000);
+  EXPECT_EQ(c.update(12350, std::nullopt), 3400);
+  EXPECT_EQ(c.update(20350, std::nullopt), 3400) << "the allowance was for one reading";
+  c.allowGap(std::numeric_limits<double>::infinity());  // waited for input with nothing due
+  EXPECT_EQ(c.update(80350, std::nullopt), 63400);
 }
 
 TEST(MixerClockTest, AudioThatBeganWhileTheDocumentWaitedCountsFromItsFirstSample) {
