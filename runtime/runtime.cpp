@@ -394,8 +394,10 @@ void Runtime::addKeyListener(const Lifetime& owner, const std::string& key, Hand
 
 void Runtime::focus(TextField* t) {
   if (focus_.get() != t) {
+    // The caret leaves one field and shows in the other.
+    if (TextField* was = focus_.get()) noteChange(*was);
     focus_ = Ref<TextField>(t);
-    markChanged();
+    if (t) noteChange(*t);
   }
 }
 
@@ -427,6 +429,46 @@ void Runtime::keyDown(Key key, char32_t ch) {
     default:
       break;
   }
+}
+
+// ---- what changed on the stage ----
+
+void Runtime::markChanged() {
+  ++version_;
+  damageAll();
+}
+
+void Runtime::damageAll() {
+  for (const Ref<DisplayObject>& r : damage_.changed)
+    if (DisplayObject* o = r.get()) o->inDamage_ = false;
+  damage_.changed.clear();
+  damage_.old.clear();
+  damage_.full = true;
+}
+
+void Runtime::noteChange(DisplayObject& o) {
+  ++version_;
+  if (damage_.full || o.inDamage_ || !o.onStage()) return;
+  if (damage_.changed.size() >= kDamageLimit) return damageAll();
+  o.inDamage_ = true;
+  if (!o.drawnBounds().empty()) damage_.old.push_back(o.drawnBounds());
+  damage_.changed.emplace_back(&o);
+}
+
+void Runtime::noteRemoved(const DisplayObject& o) {
+  ++version_;
+  if (damage_.full || !o.onStage() || o.drawnBounds().empty()) return;
+  if (damage_.old.size() >= kDamageLimit) return damageAll();
+  damage_.old.push_back(o.drawnBounds());
+}
+
+Damage Runtime::takeDamage() {
+  for (const Ref<DisplayObject>& r : damage_.changed)
+    if (DisplayObject* o = r.get()) o->inDamage_ = false;
+  Damage out = std::move(damage_);
+  damage_ = Damage{};
+  damage_.full = false;
+  return out;
 }
 
 // ---- between frames ----

@@ -12,6 +12,7 @@
 
 #include "runtime/display/clip.h"
 #include "runtime/display/elements.h"
+#include "runtime/render/damage.h"
 #include "runtime/services/services.h"
 #include "runtime/sound/sound_model.h"
 
@@ -146,8 +147,12 @@ class Runtime : public Lifetime {
   // Frame-entry nesting guard (enterNesting above).
   void leaveNesting() { --nesting_; }
 
-  // Drawing: a counter that moves whenever something visible changes.
-  void markChanged() { ++version_; }
+  // Drawing: a counter that moves whenever something visible changes, and where it changed.
+  void markChanged();                         // anywhere: the next compose is a full one
+  void noteChange(DisplayObject& o);          // o's old and new bounds
+  void noteRemoved(const DisplayObject& o);   // where o was drawn
+  Damage takeDamage();                        // since the last take; for the window's compose
+  static constexpr size_t kDamageLimit = 48;  // more changes than this: the whole stage
   unsigned long version() const { return version_; }
 
   // The application's shared state for the dump.
@@ -245,6 +250,8 @@ class Runtime : public Lifetime {
   int invokeDepth_ = 0;
   int nesting_ = 0;
   unsigned long version_ = 0;
+  Damage damage_;
+  void damageAll();
   std::function<nlohmann::json()> statics_;
 };
 

@@ -119,12 +119,12 @@ class WindowApp final : public DriverHost {
 WindowApp::~WindowApp() {
   if (view_ && services_ && services_->verbose() && view_->stats().frames > 0) {
     const auto& st = view_->stats();
-    char line[160];
+    char line[240];
     std::snprintf(line, sizeof line,
-                  "window: %ld frames presented, %ld drawn unchanged; %.2f ms compositing, %.2f "
-                  "ms presenting on average",
-                  st.frames, st.unchanged, st.drawMs / (st.frames + st.unchanged),
-                  st.presentMs / st.frames);
+                  "window: %ld frames presented (%ld whole), %ld drawn unchanged; %.2f ms "
+                  "compositing, %.2f ms presenting on average; %.1f Mpixels uploaded",
+                  st.frames, st.full, st.unchanged, st.drawMs / (st.frames + st.unchanged),
+                  st.presentMs / st.frames, st.uploadedPixels / 1e6);
     services_->line(line);
   }
   // The runtime goes before the services it calls; the device stops before the mixer goes.
@@ -430,7 +430,7 @@ void WindowApp::draw() {
   if (view_->drawableChanged()) dirty_ = true;
   const unsigned long version = rt_->version();
   if (!dirty_ && version == drawnVersion_ && presented_) return;
-  view_->present(rt_->stage(), *compositor_, dirty_ || !presented_);
+  view_->present(rt_->stage(), *compositor_, dirty_ || !presented_, rt_->takeDamage());
   drawnVersion_ = version;
   dirty_ = false;
   presented_ = true;

@@ -56,44 +56,73 @@ bool WindowView::drawableChanged() const {
   return dw != drawnW_ || dh != drawnH_;
 }
 
-void WindowView::present(const DisplayObject& top, Compositor& compositor, bool force) {
+void WindowView::present(const DisplayObject& top, Compositor& compositor, bool force,
+                         const Damage& damage) {
   if (!renderer_) return;
   SDL_GetRendererOutputSize(renderer_, &drawnW_, &drawnH_);
   const Letterbox b = fitStage(stageW_, stageH_, drawnW_, drawnH_);
   const auto t0 = std::chrono::steady_clock::now();
-  compositor.draw(top, frame_, stageW_, stageH_, b.scale);
+  const int fw = static_cast<int>(std::lround(stageW_ * b.scale));
+  const int fh = static_cast<int>(std::lround(stageH_ * b.scale));
+  Compositor::Redraw plan;
+  // What is on show is the base a partial redraw paints over: only with a texture of its size.
+  if (!force && texture_ && textureW_ == fw && textureH_ == fh && shownFrame_.width == fw &&
+      shownFrame_.height == fh)
+    plan = compositor.plan(damage, fw, fh, b.scale);
+  std::vector<SDL_Rect> upload;
+  if (plan.full) {
+    compositor.draw(top, frame_, stageW_, stageH_, b.scale, true);
+  } else {
+    for (const PixelRect& r : plan.rects)
+      if (compositor.drawRegion(top, shownFrame_, b.scale, r))
+        upload.push_back({r.x, r.y, r.width, r.height});
+  }
   const auto t1 = std::chrono::steady_clock::now();
-  if (frame_.width <= 0 || frame_.height <= 0) return;
+  stats_.drawMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+  const Image& shown = plan.full ? frame_ : shownFrame_;
+  if (shown.width <= 0 || shown.height <= 0) return;
   // Many changes draw nothing new (a sound clip's frame, a hidden element); the upload and
   // present cost several times the drawing, so an identical frame is not shown again.
-  if (!force && frame_.width == shownFrame_.width && frame_.height == shownFrame_.height &&
-      frame_.pixels == shownFrame_.pixels) {
+  const bool same = plan.full ? !force && frame_.width == shownFrame_.width &&
+                                    frame_.height == shownFrame_.height &&
+                                    frame_.pixels == shownFrame_.pixels
+                              : upload.empty();
+  if (same) {
     ++stats_.unchanged;
-    stats_.drawMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
     return;
   }
-  if (!texture_ || textureW_ != frame_.width || textureH_ != frame_.height) {
+  if (!texture_ || textureW_ != shown.width || textureH_ != shown.height) {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 frame_.width, frame_.height);
-    textureW_ = frame_.width;
-    textureH_ = frame_.height;
+                                 shown.width, shown.height);
+    textureW_ = shown.width;
+    textureH_ = shown.height;
     if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
   }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (texture_) {
-    SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(), frame_.width * 4);
+    // Only the rectangles that changed go up; a full compose sends the whole frame.
+    if (plan.full) {
+      SDL_UpdateTexture(texture_, nullptr, shown.pixels.data(), shown.width * 4);
+      stats_.uploadedPixels += static_cast<long>(shown.width) * shown.height;
+      ++stats_.full;
+    } else {
+      for (const SDL_Rect& r : upload) {
+        const uint32_t* at = shown.pixels.data() + static_cast<size_t>(r.y) * shown.width + r.x;
+        SDL_UpdateTexture(texture_, &r, at, shown.width * 4);
+        stats_.uploadedPixels += static_cast<long>(r.w) * r.h;
+      }
+    }
     // One frame pixel per drawable pixel, centred: no resampling, so text stays sharp.
-    shown_ = placeFrame(stageW_, stageH_, frame_.width, frame_.height, drawnW_, drawnH_);
+    shown_ = placeFrame(stageW_, stageH_, shown.width, shown.height, drawnW_, drawnH_);
     SDL_Rect dst{shown_.x, shown_.y, shown_.width, shown_.height};
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
   }
   SDL_RenderPresent(renderer_);
-  std::swap(frame_, shownFrame_);
+  if (plan.full) std::swap(frame_, shownFrame_);
   const auto t2 = std::chrono::steady_clock::now();
   ++stats_.frames;
-  stats_.drawMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
   stats_.presentMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
 }
 

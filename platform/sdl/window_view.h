@@ -27,12 +27,15 @@ class WindowView {
   const std::string& rendererName() const { return rendererName_; }
   bool vsync() const { return vsync_; }
 
-  // Draws `top` at the drawable's resolution and presents it (vsync) if it differs from what
-  // is on show, or if forced (the window was exposed or resized).
-  void present(const DisplayObject& top, Compositor& compositor, bool force);
+  // Draws the stage `top` at the drawable's resolution and presents it (vsync) if it differs
+  // from what is on show, or if forced (the window was exposed or resized). Where the damage
+  // allows, only its rectangles are composed and uploaded.
+  void present(const DisplayObject& top, Compositor& compositor, bool force, const Damage& damage);
   struct Stats {
     long frames = 0;                   // presented
+    long full = 0;                     // of those, composed and uploaded whole
     long unchanged = 0;                // drawn, found identical, not presented
+    long uploadedPixels = 0;           // sent to the texture
     double drawMs = 0, presentMs = 0;  // totals: compositing, and upload with present
   };
   const Stats& stats() const { return stats_; }

@@ -44,7 +44,7 @@ DisplayObject::~DisplayObject() {
   while (!children_.empty()) children_.pop_back();
 }
 
-void DisplayObject::markChanged() { rt_.markChanged(); }
+void DisplayObject::markChanged() { rt_.noteChange(*this); }
 
 void DisplayObject::setVisible(bool v) {
   if (v != visible_) {
@@ -85,7 +85,7 @@ DisplayObject* DisplayObject::attachChild(std::unique_ptr<DisplayObject> child, 
   index = std::min(index, children_.size());
   DisplayObject* raw = child.get();
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
-  markChanged();
+  rt_.noteChange(*raw);  // the newcomer's bounds, not the whole parent's
   return raw;
 }
 
@@ -107,12 +107,12 @@ std::unique_ptr<DisplayObject> DisplayObject::removeChild(DisplayObject* child) 
   if (it == children_.end()) return nullptr;
   std::unique_ptr<DisplayObject> out = std::move(*it);
   children_.erase(it);
+  rt_.noteRemoved(*out);  // where it was drawn, while it still counts as on the stage
   if (out->placedSlot_ >= 0 && kind_ == DisplayKind::Clip)
     static_cast<Clip*>(this)->placed_[static_cast<size_t>(out->placedSlot_)] = nullptr;
   out->placedSlot_ = -1;
   out->parent_ = nullptr;
   out->placeUnder(nullptr);
-  markChanged();
   return out;
 }
 

@@ -87,6 +87,11 @@ class DisplayObject : public Lifetime {
   Point localToGlobal(Point p) const;
   Point globalToLocal(Point p) const;
 
+  // Where the window's compositor last drew this subtree, in stage units: the old bounds of a
+  // change. Written only by that compositor.
+  const Rect& drawnBounds() const { return drawn_; }
+  void setDrawnBounds(const Rect& r) const { drawn_ = r; }
+
   // Frame-entry bookkeeping: an object built on a timeline runs its first-frame actions once.
   bool pendingFirstEntry() const { return pendingFirst_; }
   virtual void enterFirstFrame();
@@ -114,7 +119,9 @@ class DisplayObject : public Lifetime {
   bool pendingFirst_ = true;
   bool onStage_ = false;
   int depth_ = 0;
-  int placedSlot_ = -1;  // its placement in the parent clip's timeline, -1 if added by code
+  int placedSlot_ = -1;    // its placement in the parent clip's timeline, -1 if added by code
+  bool inDamage_ = false;  // listed among the changes since the last compose
+  mutable Rect drawn_;
 };
 
 // A display container without frames.

@@ -31,13 +31,27 @@ constexpr uint32_t kBackground = 0xffffffff;
 struct Compositor::Impl {
   Impl(std::string dir, TextEngine::Impl& t) : bitmaps(std::move(dir)), text(t) {}
 
-  void node(const DisplayObject& o, const Affine& m, double alpha, Image& frame);
-  void shape(const Shape& s, const Affine& m, double alpha, Image& frame);
-  void bitmap(const Bitmap& b, const Affine& m, double alpha, Image& frame);
-  void textField(const TextField& t, const Affine& m, double alpha, Image& frame);
+  // Each returns the pixels it covers (or would cover: `paint` off), in the frame's space.
+  PixelRect node(const DisplayObject& o, const Affine& m, double alpha, Image& frame);
+  PixelRect shape(const Shape& s, const Affine& m, double alpha, Image& frame);
+  PixelRect bitmap(const Bitmap& b, const Affine& m, double alpha, Image& frame);
+  PixelRect textField(const TextField& t, const Affine& m, double alpha, Image& frame);
+  // The device pixels of stage bounds, and back; a pixel of margin for anti-aliasing.
+  PixelRect toDevice(const Rect& r) const;
+  Rect toStage(const PixelRect& r) const;
+  PixelRect measure(const DisplayObject& o, int frameWidth, int frameHeight);
 
   BitmapCache bitmaps;
   TextEngine::Impl& text;
+  bool paint = true;                // off: measure only
+  bool track = false;               // write each element's drawn bounds
+  const PixelRect* cull = nullptr;  // in device space: skip subtrees drawn elsewhere
+  double scale = 1;
+  // The frame the tracked bounds belong to.
+  bool tracked = false;
+  int trackedW = 0, trackedH = 0;
+  double trackedScale = 0;
+  Image scratch;
   // Scratch for one text field, kept to spare allocations.
   struct Placed {
     const GlyphBitmap* bm;
@@ -52,10 +66,46 @@ Compositor::Compositor(std::string installDir, TextEngine& text)
 
 Compositor::~Compositor() = default;
 
+namespace {
+// `top`'s place on the stage: its ancestors' transforms and alpha, and whether they show.
+bool placeOf(const DisplayObject& top, double scale, double tx, double ty, Affine& m,
+             double& alpha) {
+  std::vector<const DisplayObject*> chain;
+  for (const DisplayObject* p = top.parent(); p; p = p->parent()) chain.push_back(p);
+  m = {scale, scale, tx, ty};
+  alpha = 1;
+  bool shown = true;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    m = m.then((*it)->transform());
+    alpha *= (*it)->alpha();
+    shown = shown && (*it)->visible();
+  }
+  return shown && alpha > 0;
+}
+
+int frameSize(double stage, double scale) {
+  return std::max(0, static_cast<int>(std::lround(stage * scale)));
+}
+}  // namespace
+
+PixelRect PixelRect::united(const PixelRect& o) const {
+  if (empty()) return o;
+  if (o.empty()) return *this;
+  const int l = std::min(x, o.x), t = std::min(y, o.y);
+  const int r = std::max(x + width, o.x + o.width), b = std::max(y + height, o.y + o.height);
+  return {l, t, r - l, b - t};
+}
+
+PixelRect PixelRect::clippedTo(int w, int h) const {
+  const int l = std::max(0, x), t = std::max(0, y);
+  const int r = std::min(w, x + width), b = std::min(h, y + height);
+  if (r <= l || b <= t) return {};
+  return {l, t, r - l, b - t};
+}
+
 void Compositor::draw(const DisplayObject& top, Image& frame, double stageWidth, double stageHeight,
-                      double scale) {
-  int w = std::max(0, static_cast<int>(std::lround(stageWidth * scale)));
-  int h = std::max(0, static_cast<int>(std::lround(stageHeight * scale)));
+                      double scale, bool track) {
+  int w = frameSize(stageWidth, scale), h = frameSize(stageHeight, scale);
   frame.width = w;
   frame.height = h;
   frame.pixels.resize(static_cast<size_t>(w) * h);
@@ -64,32 +114,58 @@ void Compositor::draw(const DisplayObject& top, Image& frame, double stageWidth,
   impl_->text.glyphs.trim();
 
   // `top` is drawn where it sits on the stage: through its ancestors' transforms and alpha.
-  std::vector<const DisplayObject*> chain;
-  for (const DisplayObject* p = top.parent(); p; p = p->parent()) chain.push_back(p);
-  Affine m{scale, scale, 0, 0};
+  Affine m;
   double alpha = 1;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    m = m.then((*it)->transform());
-    alpha *= (*it)->alpha();
+  placeOf(top, scale, 0, 0, m, alpha);
+  Impl& im = *impl_;
+  im.paint = true;
+  im.track = track;
+  im.cull = nullptr;
+  im.scale = scale;
+  im.node(top, m, alpha, frame);
+  if (track) {
+    im.tracked = top.parent() == nullptr;  // the whole stage
+    im.trackedW = w;
+    im.trackedH = h;
+    im.trackedScale = scale;
   }
-  impl_->node(top, m, alpha, frame);
+  im.track = false;
 }
 
-void Compositor::Impl::node(const DisplayObject& o, const Affine& parent, double parentAlpha,
-                            Image& frame) {
-  if (!o.visible()) return;
+PixelRect Compositor::Impl::toDevice(const Rect& r) const {
+  if (r.empty()) return {};
+  const int x0 = static_cast<int>(std::floor(r.x * scale)) - 1;
+  const int y0 = static_cast<int>(std::floor(r.y * scale)) - 1;
+  const int x1 = static_cast<int>(std::ceil((r.x + r.width) * scale)) + 1;
+  const int y1 = static_cast<int>(std::ceil((r.y + r.height) * scale)) + 1;
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect Compositor::Impl::toStage(const PixelRect& r) const {
+  if (r.empty() || scale <= 0) return {};
+  return {r.x / scale, r.y / scale, r.width / scale, r.height / scale};
+}
+
+PixelRect Compositor::Impl::node(const DisplayObject& o, const Affine& parent, double parentAlpha,
+                                 Image& frame) {
   double alpha = parentAlpha * o.alpha();
-  if (alpha <= 0) return;
+  if (!o.visible() || alpha <= 0) {
+    if (track) o.setDrawnBounds({});
+    return {};
+  }
+  // Drawing one region: a subtree last drawn elsewhere (and unchanged since) is left alone.
+  if (cull && !toDevice(o.drawnBounds()).intersects(*cull)) return {};
   Affine m = parent.then(o.transform());
+  PixelRect ink;
   switch (o.kind()) {
     case DisplayKind::Shape:
-      shape(static_cast<const Shape&>(o), m, alpha, frame);
+      ink = shape(static_cast<const Shape&>(o), m, alpha, frame);
       break;
     case DisplayKind::Bitmap:
-      bitmap(static_cast<const Bitmap&>(o), m, alpha, frame);
+      ink = bitmap(static_cast<const Bitmap&>(o), m, alpha, frame);
       break;
     case DisplayKind::Text:
-      textField(static_cast<const TextField&>(o), m, alpha, frame);
+      ink = textField(static_cast<const TextField&>(o), m, alpha, frame);
       break;
     case DisplayKind::Clip:
     case DisplayKind::Button:
@@ -97,31 +173,145 @@ void Compositor::Impl::node(const DisplayObject& o, const Affine& parent, double
       break;
   }
   // A button's children are its up state; clips and containers draw theirs in order too.
-  for (const auto& c : o.children()) node(*c, m, alpha, frame);
+  for (const auto& c : o.children()) {
+    PixelRect r = node(*c, m, alpha, frame);
+    if (track) ink = ink.united(r);
+  }
+  if (track) o.setDrawnBounds(toStage(ink));
+  return ink;
 }
 
-void Compositor::Impl::shape(const Shape& s, const Affine& m, double alpha, Image& frame) {
+PixelRect Compositor::Impl::measure(const DisplayObject& o, int frameWidth, int frameHeight) {
+  Affine m;
+  double alpha = 1;
+  if (!placeOf(o, scale, 0, 0, m, alpha)) return {};  // under a hidden element: nothing shows
+  // Culling below reads the frame's size only; nothing is painted.
+  Image sized;
+  sized.width = frameWidth;
+  sized.height = frameHeight;
+  paint = false;
+  track = true;
+  cull = nullptr;
+  PixelRect ink = node(o, m, alpha, sized);
+  paint = true;
+  track = false;
+  // Its ancestors' bounds grow to hold it, so a region drawn later does not pass them by.
+  for (const DisplayObject* p = o.parent(); p; p = p->parent())
+    p->setDrawnBounds(p->drawnBounds().united(o.drawnBounds()));
+  return ink;
+}
+
+Compositor::Redraw Compositor::plan(const Damage& damage, int frameWidth, int frameHeight,
+                                    double scale) {
+  Impl& im = *impl_;
+  im.text.glyphs.trim();  // between frames: measuring below may rasterise glyphs
+  Redraw out;
+  if (damage.full || !im.tracked || im.trackedW != frameWidth || im.trackedH != frameHeight ||
+      im.trackedScale != scale)
+    return out;
+  im.scale = scale;
+  const long half = static_cast<long>(frameWidth) * frameHeight / 2;
+  std::vector<PixelRect> rects;
+  long area = 0;
+  auto add = [&](const PixelRect& r) {
+    PixelRect c = r.clippedTo(frameWidth, frameHeight);
+    if (c.empty()) return;
+    rects.push_back(c);
+    area += c.area();
+  };
+  for (const Rect& r : damage.old) add(im.toDevice(r));
+  // A page turn or a glide moves most of the stage: known before measuring anything new.
+  if (area > half) return out;
+  for (const Ref<DisplayObject>& ref : damage.changed)
+    if (const DisplayObject* o = ref.get(); o && o->onStage())
+      add(im.measure(*o, frameWidth, frameHeight));
+  // Overlapping rectangles become one, so no pixel is drawn twice.
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < rects.size() && !merged; ++i)
+      for (size_t j = i + 1; j < rects.size(); ++j)
+        if (rects[i].intersects(rects[j])) {
+          rects[i] = rects[i].united(rects[j]);
+          rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+          merged = true;
+          break;
+        }
+  }
+  area = 0;
+  for (const PixelRect& r : rects) area += r.area();
+  if (area > half) return out;
+  out.full = false;
+  out.rects = std::move(rects);
+  return out;
+}
+
+bool Compositor::drawRegion(const DisplayObject& stage, Image& frame, double scale,
+                            const PixelRect& region) {
+  const PixelRect r = region.clippedTo(frame.width, frame.height);
+  if (r.empty()) return false;
+  Impl& im = *impl_;
+  // Drawn into a frame of the region's size whose origin is the region's corner: every routine
+  // clips to it, and whole-pixel offsets leave each pixel exactly as a full compose draws it.
+  Image& part = im.scratch;
+  part.width = r.width;
+  part.height = r.height;
+  part.pixels.resize(static_cast<size_t>(r.area()));
+  fillFrame(part, kBackground);
+  Affine m;
+  double alpha = 1;
+  if (placeOf(stage, scale, -r.x, -r.y, m, alpha)) {
+    im.paint = true;
+    im.track = false;
+    im.scale = scale;
+    const PixelRect cull = r;
+    im.cull = &cull;
+    im.node(stage, m, alpha, part);
+    im.cull = nullptr;
+  }
+  bool changed = false;
+  for (int y = 0; y < r.height; ++y) {
+    const uint32_t* src = part.pixels.data() + static_cast<size_t>(y) * r.width;
+    uint32_t* dst = frame.pixels.data() + static_cast<size_t>(r.y + y) * frame.width + r.x;
+    if (!std::equal(src, src + r.width, dst)) {
+      std::copy(src, src + r.width, dst);
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+PixelRect Compositor::Impl::shape(const Shape& s, const Affine& m, double alpha, Image& frame) {
   const double radiusScale = std::min(std::abs(m.sx), std::abs(m.sy));
   const double strokeScale = (std::abs(m.sx) + std::abs(m.sy)) / 2;
+  PixelRect ink;
   for (const ShapeRect& r : s.def().rects) {
     RoundRect d{m.mapX(r.x), m.mapY(r.y), m.mapX(r.x + r.width), m.mapY(r.y + r.height),
                 r.radius * radiusScale};
-    if (r.fill >> 24) fillRoundRect(frame, d, r.fill, alpha);
-    if (r.stroke >> 24) {
-      // A zero width is a hairline: one device pixel at any scale.
-      double sw = r.strokeWidth > 0 ? r.strokeWidth * strokeScale : 1.0;
-      strokeRoundRect(frame, d, sw, r.stroke, alpha);
+    // A zero width is a hairline: one device pixel at any scale.
+    const bool stroked = (r.stroke >> 24) != 0;
+    const double sw = r.strokeWidth > 0 ? r.strokeWidth * strokeScale : 1.0;
+    if ((r.fill >> 24) || stroked) {
+      const double out = stroked ? sw / 2 : 0;
+      const double x0 = std::min(d.x0, d.x1) - out, x1 = std::max(d.x0, d.x1) + out;
+      const double y0 = std::min(d.y0, d.y1) - out, y1 = std::max(d.y0, d.y1) + out;
+      const int ix = static_cast<int>(std::floor(x0)), iy = static_cast<int>(std::floor(y0));
+      ink = ink.united({ix, iy, static_cast<int>(std::ceil(x1)) - ix + 1,
+                        static_cast<int>(std::ceil(y1)) - iy + 1});
     }
+    if (!paint) continue;
+    if (r.fill >> 24) fillRoundRect(frame, d, r.fill, alpha);
+    if (stroked) strokeRoundRect(frame, d, sw, r.stroke, alpha);
   }
+  return ink;
 }
 
-void Compositor::Impl::bitmap(const Bitmap& b, const Affine& m, double alpha, Image& frame) {
+PixelRect Compositor::Impl::bitmap(const Bitmap& b, const Affine& m, double alpha, Image& frame) {
   const BitmapDef& def = b.def();
-  if (def.file.empty()) return;
+  if (def.file.empty()) return {};
   double w = def.width, h = def.height;
   if (w <= 0 || h <= 0) {
     auto src = bitmaps.source(def.file);
-    if (!src) return;
+    if (!src) return {};
     if (w <= 0) w = src->width;
     if (h <= 0) h = src->height;
   }
@@ -132,13 +322,17 @@ void Compositor::Impl::bitmap(const Bitmap& b, const Affine& m, double alpha, Im
   // Whole device pixels, so a still picture is a row copy and never smeared by a half pixel.
   int ix0 = static_cast<int>(std::lround(x0)), ix1 = static_cast<int>(std::lround(x1));
   int iy0 = static_cast<int>(std::lround(y0)), iy1 = static_cast<int>(std::lround(y1));
-  if (ix1 <= ix0 || iy1 <= iy0) return;
-  if (ix1 <= 0 || iy1 <= 0 || ix0 >= frame.width || iy0 >= frame.height) return;
+  if (ix1 <= ix0 || iy1 <= iy0) return {};
+  if (ix1 <= 0 || iy1 <= 0 || ix0 >= frame.width || iy0 >= frame.height) return {};
+  const PixelRect ink{ix0, iy0, ix1 - ix0, iy1 - iy0};
+  if (!paint) return ink;
   auto img = bitmaps.scaled(def.file, ix1 - ix0, iy1 - iy0);
   if (img) blendImage(frame, ix0, iy0, *img, alpha, flipX, flipY);
+  return ink;
 }
 
-void Compositor::Impl::textField(const TextField& t, const Affine& m, double alpha, Image& frame) {
+PixelRect Compositor::Impl::textField(const TextField& t, const Affine& m, double alpha,
+                                      Image& frame) {
   const TextDef& def = t.def();
   const TextLayout& layout = text.layout(def, t.text());
   const double sx = std::abs(m.sx), sy = std::abs(m.sy);
@@ -169,7 +363,9 @@ void Compositor::Impl::textField(const TextField& t, const Affine& m, double alp
       by1 = std::max(by1, std::min(frame.height, y0 + bm->height));
     }
   }
-  if (!placed.empty() && bx0 < bx1 && by0 < by1) {
+  PixelRect ink;
+  if (!placed.empty() && bx0 < bx1 && by0 < by1) ink = {bx0, by0, bx1 - bx0, by1 - by0};
+  if (paint && !placed.empty() && bx0 < bx1 && by0 < by1) {
     const int mw = bx1 - bx0, mh = by1 - by0;
     mask.assign(static_cast<size_t>(mw) * mh, 0);
     for (const Placed& p : placed) {
@@ -194,9 +390,14 @@ void Compositor::Impl::textField(const TextField& t, const Affine& m, double alp
     double lo = std::min(m.mapX(0), m.mapX(def.width));
     double hi = std::max(lo, std::max(m.mapX(0), m.mapX(def.width)) - w);
     double left = std::clamp(x - w / 2, lo, hi);
-    fillRoundRect(frame, {std::round(left), y0, std::round(left) + std::round(w), y1, 0}, def.color,
-                  alpha);
+    const RoundRect caret{std::round(left), y0, std::round(left) + std::round(w), y1, 0};
+    const int cx = static_cast<int>(std::floor(caret.x0));
+    const int cy = static_cast<int>(std::floor(std::min(y0, y1)));
+    ink = ink.united({cx, cy, static_cast<int>(std::ceil(caret.x1)) - cx + 1,
+                      static_cast<int>(std::ceil(std::max(y0, y1))) - cy + 1});
+    if (paint) fillRoundRect(frame, caret, def.color, alpha);
   }
+  return ink;
 }
 
 }  // namespace zl

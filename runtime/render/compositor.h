@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/display/display_object.h"
+#include "runtime/render/damage.h"
 #include "runtime/services/services.h"
 
 namespace zl {
@@ -19,8 +20,22 @@ class Compositor {
   ~Compositor();
   // Draws `top` and its visible subtree in stage units into `frame` (resized to width x height
   // of the stage times `scale`).
+  // With `track`, every element drawn remembers where (DisplayObject::drawnBounds), so later
+  // changes can be redrawn alone: only the window's compositor tracks.
   void draw(const DisplayObject& top, Image& frame, double stageWidth, double stageHeight,
-            double scale = 1.0);
+            double scale = 1.0, bool track = false);
+
+  // The window's redraw of a stage it drew with tracking into a frame of this size and scale:
+  // either the whole stage, or these few rectangles (changed elements' old and new bounds,
+  // measured here, merged). Full when the damage is, when the tracked frame differs, or when
+  // the rectangles would cover more than half the frame.
+  struct Redraw {
+    bool full = true;
+    std::vector<PixelRect> rects;
+  };
+  Redraw plan(const Damage& damage, int frameWidth, int frameHeight, double scale);
+  // Redraws the stage inside `r` alone, clipped to it; true when its pixels changed.
+  bool drawRegion(const DisplayObject& stage, Image& frame, double scale, const PixelRect& r);
 
   struct Impl;
 
