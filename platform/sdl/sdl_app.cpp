@@ -111,6 +111,7 @@ class WindowApp final : public DriverHost {
   Point lastPointer_;
   bool textInput_ = false;
   int64_t lastInputNs_ = 0;
+  int64_t releaseNs_ = 0;  // a release whose frame is still to be presented
   int64_t reportedSoundStart_ = 0;
   int64_t audibleSinceNs_ = 0;
   bool wasAudible_ = false;
@@ -267,7 +268,10 @@ void WindowApp::pointer(int phase, Point p) {
   lastInputNs_ = monoNs();
   if (phase == 0) rt_->pointerDown(p.x, p.y);
   if (phase == 1) rt_->pointerMove(p.x, p.y);
-  if (phase == 2) rt_->pointerUp(p.x, p.y);
+  if (phase == 2) {
+    rt_->pointerUp(p.x, p.y);
+    releaseNs_ = lastInputNs_;
+  }
   rt_->runPosted();
 }
 
@@ -429,8 +433,23 @@ void WindowApp::syncSound() {
 void WindowApp::draw() {
   if (view_->drawableChanged()) dirty_ = true;
   const unsigned long version = rt_->version();
-  if (!dirty_ && version == drawnVersion_ && presented_) return;
+  if (!dirty_ && version == drawnVersion_ && presented_) {
+    releaseNs_ = 0;  // the release changed nothing to see
+    return;
+  }
+  const long before = view_->stats().frames, wholeBefore = view_->stats().full;
   view_->present(rt_->stage(), *compositor_, dirty_ || !presented_, rt_->takeDamage());
+  if (releaseNs_ && services_->verbose()) {
+    // From handling the release to the frame it changed being presented, for the benchmarks.
+    if (view_->stats().frames > before) {
+      char line[120];
+      std::snprintf(line, sizeof line, "window: release to presented frame %.2f ms (%s)",
+                    (monoNs() - releaseNs_) / 1e6,
+                    view_->stats().full > wholeBefore ? "whole stage" : "regions");
+      services_->line(line);
+    }
+  }
+  releaseNs_ = 0;
   drawnVersion_ = version;
   dirty_ = false;
   presented_ = true;

@@ -8,13 +8,14 @@ namespace {
 
 inline uint32_t div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
 
-// Straight colour c over opaque d at coverage a (0..255).
+// Straight colour c over opaque d at coverage a (0..255). Red and blue share one multiply in
+// 16-bit lanes (each sum stays below 65536), the same div255 applied to both lanes at once.
 inline uint32_t over(uint32_t d, uint32_t c, uint32_t a) {
   uint32_t na = 255 - a;
-  uint32_t r = div255(((c >> 16) & 0xff) * a + ((d >> 16) & 0xff) * na);
+  uint32_t rb = (c & 0xff00ffu) * a + (d & 0xff00ffu) * na + 0x800080u;
+  rb = ((rb + ((rb >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
   uint32_t g = div255(((c >> 8) & 0xff) * a + ((d >> 8) & 0xff) * na);
-  uint32_t b = div255((c & 0xff) * a + (d & 0xff) * na);
-  return 0xff000000u | r << 16 | g << 8 | b;
+  return 0xff000000u | rb | g << 8;
 }
 
 // Premultiplied p over opaque d, both already scaled by the object's alpha.
@@ -256,7 +257,7 @@ void fillRoundRect(Image& frame, const RoundRect& in, uint32_t argb, double alph
   for (int py = ya; py < yb; ++py) {
     uint32_t* row = frame.pixels.data() + static_cast<size_t>(py) * frame.width;
     // Rows clear of the corners and of the top and bottom edges are one straight span.
-    double l, rt;
+    double l = 0, rt = 0;
     RowShape shape = rowShape(r, py, l, rt);
     if (shape == RowShape::None) continue;
     if (shape == RowShape::Straight) {
@@ -289,7 +290,7 @@ void strokeRoundRect(Image& frame, const RoundRect& in, double width, uint32_t a
     uint32_t* row = frame.pixels.data() + static_cast<size_t>(py) * frame.width;
     // Away from the corners a row of the band is one span (above or below the hole) or two
     // (either side of it).
-    double lo, ro, li = 0, ri = 0;
+    double lo = 0, ro = 0, li = 0, ri = 0;
     RowShape o = rowShape(outer, py, lo, ro);
     RowShape i = hollow ? rowShape(inner, py, li, ri) : RowShape::None;
     if (o == RowShape::None) continue;

@@ -1,0 +1,93 @@
+// A page turn as the window does it, to a page not seen before with cold caches (fresh text
+// engine and compositor: no glyph, layout or picture cached): the turn, the whole stage
+// composed, uploaded into the window's texture and presented. SDL's offscreen "dummy" video
+// driver stands in for the display, with its software renderer, so the upload is a real
+// texture update; the same loop without the turn and with a page-number change beside it.
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+#include "bench/book_fixture.h"
+#include "platform/sdl/window_view.h"
+
+namespace {
+
+struct StderrLog : zl::DebugLog {
+  void line(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+};
+
+// A window of the stage's own size on the dummy display.
+struct Window {
+  Window() {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ok = SDL_Init(SDL_INIT_VIDEO) == 0 && view.create("bench", 750, 1334, log);
+    if (ok) SDL_SetWindowSize(view.window(), 750, 1334);
+  }
+  ~Window() { SDL_Quit(); }
+  StderrLog log;
+  bool ok = false;
+  zl::sdl::WindowView view;
+};
+
+void BM_PageTurnToUnseenPageColdCachesWithUpload(benchmark::State& state) {
+  Window w;
+  if (!w.ok) return state.SkipWithError("no SDL dummy video driver");
+  bench::Book b;
+  int page = 1;
+  std::unique_ptr<zl::Compositor> compositor;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Cold: the text engine and compositor start empty, as on a page never drawn.
+    compositor.reset();
+    b.text = std::make_unique<zl::TextEngine>(bench::fonts());
+    b.rt->setTextEngine(b.text.get());
+    compositor = std::make_unique<zl::Compositor>(ZL_BUNDLE, *b.text);
+    w.view.present(b.rt->stage(), *compositor, true, b.rt->takeDamage());
+    page = page % 176 + 2;  // 2 .. 177, then round again
+    state.ResumeTiming();
+    b.turnTo(page);
+    w.view.present(b.rt->stage(), *compositor, false, b.rt->takeDamage());
+  }
+  state.counters["whole_frames"] = static_cast<double>(w.view.stats().full);
+}
+BENCHMARK(BM_PageTurnToUnseenPageColdCachesWithUpload)->Unit(benchmark::kMillisecond);
+
+// Page 12 on show in the window, composed once.
+struct ShownPage {
+  ShownPage() : compositor(ZL_BUNDLE, *b.text) {
+    b.turnTo(12);
+    b.rt->advanceTo(b.rt->now() + 100);
+    if (w.ok) w.view.present(b.rt->stage(), compositor, true, b.rt->takeDamage());
+  }
+  Window w;
+  bench::Book b;
+  zl::Compositor compositor;
+};
+
+// The window's own share of a page-number change: compose its rectangles, upload, present.
+void BM_PresentPageNumberChange(benchmark::State& state) {
+  ShownPage p;
+  if (!p.w.ok) return state.SkipWithError("no SDL dummy video driver");
+  auto* field = dynamic_cast<zl::TextField*>(p.b.rt->root()->find("txtPage"));
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    field->setText(flip ? "13 / 177" : "12 / 177");
+    p.w.view.present(p.b.rt->stage(), p.compositor, false, p.b.rt->takeDamage());
+  }
+  state.counters["uploaded_px"] = static_cast<double>(p.w.view.stats().uploadedPixels) /
+                                  static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PresentPageNumberChange)->Unit(benchmark::kMillisecond);
+
+// The reference for both: the same window composing, uploading and presenting the whole stage.
+void BM_PresentWholeStage(benchmark::State& state) {
+  ShownPage p;
+  if (!p.w.ok) return state.SkipWithError("no SDL dummy video driver");
+  for (auto _ : state) p.w.view.present(p.b.rt->stage(), p.compositor, true, p.b.rt->takeDamage());
+}
+BENCHMARK(BM_PresentWholeStage)->Unit(benchmark::kMillisecond);
+
+}  // namespace

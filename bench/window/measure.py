@@ -1,0 +1,400 @@
+"""Whole-process measurements of the window build, each beside a minimal SDL2 reference program
+(in this folder) measured in the same run:
+
+  startup   process start to first presented frame, against an empty SDL window; runs spaced
+            apart and alternating which goes first
+  idle      wake-ups per second (context switches of all threads) on the start screen and on a
+            still page, against an empty SDL window waiting on events
+  pageturn  release of a real click on Next to the new page presented, against a window that
+            redraws, uploads and presents a whole frame on every release
+  latency   tap on Play to the first rendered sample (real X clicks and script taps), against a
+            window that starts a tone on its open audio device on every release
+  memory    peak resident memory after visiting every page of the book, against an empty window
+  sync      where a long narration's sound ends against its end frame (ZELVARO_SYNC_MINUTES,
+            default 10, of real time)
+
+Usage: python3 bench/window/measure.py EXE BUNDLE [startup|idle|pageturn|latency|memory|sync ...]
+Runs itself under xvfb-run when there is no display. Prints one line per figure."""
+
+import glob
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # no caches left in the source tree
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
+from zelvaro_session import (Session, XClicker, bounding_box, grab_screen, visible,  # noqa: E402
+                             open_waiting_narration, screen_point)
+
+FIRST_FRAME = "window: first frame presented"
+SCREEN_CENTRE = (640, 800)  # of the 1280 by 1600 screen the references' windows are centred on
+
+
+def build_reference(work, name):
+    exe = os.path.join(work, name)
+    if not os.path.exists(exe):
+        flags = subprocess.check_output(["sdl2-config", "--cflags", "--libs"], text=True).split()
+        subprocess.check_call(["c++", "-O2", os.path.join(HERE, name + ".cpp"), "-o", exe] + flags)
+    return exe
+
+
+def start_reference(exe, args=(), env=None):
+    """A reference program, once its first frame is on show."""
+    p = subprocess.Popen([exe] + list(args), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                         text=True, bufsize=1, env=env)
+    for line in p.stderr:
+        if FIRST_FRAME in line:
+            return p
+    raise RuntimeError("no first frame from " + exe)
+
+
+def stop_reference(p):
+    p.terminate()  # SDL turns SIGTERM into a quit
+    try:
+        p.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.wait()
+
+
+def with_reference(name, work, measure, args=(), env=None, settle_s=0.5):
+    """What `measure(process)` finds of a reference program, once it has settled."""
+    ref = start_reference(build_reference(work, name), args, env)
+    try:
+        time.sleep(settle_s)
+        return measure(ref)
+    finally:
+        stop_reference(ref)
+
+
+def reference_lines(p, pattern, count, timeout=10):
+    """Reads the reference's standard error until `count` lines match `pattern`."""
+    out, end = [], time.time() + timeout
+    while len(out) < count and time.time() < end:
+        line = p.stderr.readline()
+        if not line:
+            break
+        m = re.search(pattern, line)
+        if m:
+            out.append(float(m.group(1)))
+    return out
+
+
+def time_to_first_frame(args, env=None):
+    t0 = time.perf_counter()
+    p = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.PIPE, text=True, env=env)
+    for line in p.stderr:
+        if FIRST_FRAME in line:
+            ms = (time.perf_counter() - t0) * 1000
+            break
+    else:
+        raise RuntimeError("no first frame from " + args[0])
+    p.stdin.close()
+    p.stderr.close()
+    p.wait()
+    return ms
+
+
+def startup(exe, bundle, work, runs=8, gap_s=1.0):
+    base = build_reference(work, "empty_window")
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    app = [exe, "--bundle", bundle, "--data-dir", os.path.join(work, "data"), "--verbose",
+           "--script", "-"]
+    time_to_first_frame([base])  # warm the caches for both
+    time_to_first_frame(app, env)
+    b, a = [], []
+    for i in range(runs):
+        # Spaced apart, so no run starts in the previous one's teardown, and in turn first.
+        for which in ((base, app) if i % 2 == 0 else (app, base)):
+            time.sleep(gap_s)
+            if which is base:
+                b.append(time_to_first_frame([base]))
+            else:
+                a.append(time_to_first_frame(app, env))
+    mb, ma = statistics.median(b), statistics.median(a)
+    pairs = statistics.median(x / y for x, y in zip(a, b))
+    print("startup: empty SDL window %.1f ms, zelvaro %.1f ms (medians of %d, %.1f s apart, "
+          "alternating), ratio of medians %.2f, median of pair ratios %.2f"
+          % (mb, ma, runs, gap_s, ma / mb, pairs))
+
+
+def context_switches(pid):
+    """Voluntary and involuntary context switches of every thread of the process so far."""
+    n = 0
+    for path in glob.glob("/proc/%d/task/*/status" % pid):
+        try:
+            with open(path) as f:
+                for line in f:
+                    if "ctxt_switches" in line:
+                        n += int(line.split()[1])
+        except OSError:
+            pass  # a thread that ended meanwhile
+    return n
+
+
+def wakeups_per_second(pid, seconds=10.0):
+    c0, t0 = context_switches(pid), time.perf_counter()
+    time.sleep(seconds)
+    return (context_switches(pid) - c0) / (time.perf_counter() - t0)
+
+
+def idle(exe, bundle, work):
+    base = with_reference("empty_window", work, lambda p: wakeups_per_second(p.pid), ["--stay"],
+                          settle_s=1)
+    s = Session(exe, bundle, work, verbose=False)
+    figures = []
+    try:
+        # Each figure is taken inside one long wait of the script, so the driver reads nothing.
+        s.wait(1500)
+        s.send("wait 13000")
+        time.sleep(1.5)
+        figures.append(("start screen", wakeups_per_second(s.proc.pid)))
+        s.get("mcCon")
+        if open_narration_page(s):
+            s.send("wait 26000")
+            time.sleep(1)
+            figures.append(("still page, audio device open", wakeups_per_second(s.proc.pid, 8)))
+            time.sleep(3)  # the device closes 10 s after the sound
+            figures.append(("still page, audio device closed", wakeups_per_second(s.proc.pid)))
+            s.get("mcCon")
+        else:
+            print("idle: no narration page reached")
+    finally:
+        s.close()
+    print("idle: wake-ups per second, empty SDL window waiting on events %.1f; zelvaro: %s"
+          % (base, ", ".join("%s %.1f" % f for f in figures)))
+
+
+def pageturn(exe, bundle, work, turns=12):
+    try:
+        clicker = XClicker()
+    except OSError:
+        print("pageturn: no X display to click on")
+        return
+    def clicks(ref):
+        for _ in range(turns):
+            clicker.click(*SCREEN_CENTRE)
+            time.sleep(0.3)
+        return reference_lines(ref, r"release to presented frame ([\d.]+) ms", turns)
+
+    base = with_reference("full_redraw_window", work, clicks)
+    s = Session(exe, bundle, work)
+    try:
+        s.wait(1000)
+        s.send("tap mcPlay.btnPlay")
+        s.wait(600)
+        box = bounding_box(grab_screen())
+        nxt = s.get("btnNext")
+        mark = len(s.stderr_text().splitlines())
+        for _ in range(turns):  # each to a page not seen before
+            clicker.click(*screen_point(nxt, box))
+            s.wait(400)
+        app = [float(m.group(1)) for m in
+               re.finditer(r"release to presented frame ([\d.]+) ms \(whole stage\)",
+                           "\n".join(s.stderr_text().splitlines()[mark:]))]
+        page = (s.get("txtPage") or {}).get("text")
+    finally:
+        s.close()
+    if not base or not app:
+        print("pageturn: no figures (reference %d, zelvaro %d)" % (len(base), len(app)))
+        return
+    mb, ma = statistics.median(base), statistics.median(app)
+    print("pageturn: release to presented frame, reference full redraw median %.2f ms (%d), "
+          "zelvaro page turn median %.2f ms, max %.2f ms (%d turns, to page %s), ratio %.2f"
+          % (mb, len(base), ma, max(app), len(app), page, ma / mb))
+
+
+def open_narration_page(s):
+    s.wait(1000)
+    s.send("tap mcPlay.btnPlay")
+    s.wait(400)
+    found, page = open_waiting_narration(s)
+    return found
+
+
+def latency_lines(s, since):
+    lines = s.stderr_text().splitlines()[since:]
+    out = []
+    for line in lines:
+        m = re.search(r"first sample rendered ([\d.]+) ms after the (\w+), heard within ([\d.]+)",
+                      line)
+        if m:
+            out.append((m.group(2), float(m.group(1)), float(m.group(3))))
+    return out
+
+
+def reference_latency(work, rounds):
+    """Release to first rendered sample of the tone, on the same disk audio driver."""
+    try:
+        clicker = XClicker()
+    except OSError:
+        return []
+    env = dict(os.environ, SDL_AUDIODRIVER="disk",
+               SDL_DISKAUDIOFILE=os.path.join(work, "reference.raw"))
+    def clicks(ref):
+        for _ in range(rounds):
+            clicker.click(*SCREEN_CENTRE)  # its press stops the tone, its release starts it
+            time.sleep(0.3)
+        return reference_lines(ref, r"first sample rendered ([\d.]+) ms", rounds)
+
+    return with_reference("tap_tone", work, clicks, env=env)
+
+
+def latency(exe, bundle, work, rounds=8):
+    base = reference_latency(work, rounds)
+    if base:
+        print("latency (reference tone, real X clicks): first sample rendered median %.1f ms, "
+              "max %.1f ms (%d clicks)" % (statistics.median(base), max(base), len(base)))
+    s = Session(exe, bundle, work)
+    try:
+        if not open_narration_page(s):
+            print("latency: no narration page reached")
+            return
+        play, pause = s.get("btnPlay"), s.get("btnPause")
+        box = bounding_box(grab_screen())
+        try:
+            clicker = XClicker()
+        except OSError:
+            clicker = None
+        results = {"input": [], "request": []}
+        for i in range(rounds):
+            for kind in ("request", "input"):
+                if kind == "input" and not clicker:
+                    continue
+                s.send("tap btnPause")
+                s.wait(300)
+                mark = len(s.stderr_text().splitlines())
+                if kind == "input":
+                    clicker.click(*screen_point(play, box))
+                    s.wait(300)
+                else:
+                    s.send("tap btnPlay")
+                    s.wait(300)
+                for k, rendered, heard in latency_lines(s, mark):
+                    results[k].append((rendered, heard))
+        # After the device has closed for silence: the first sound opens it again.
+        s.send("tap btnPause")
+        s.wait(11000)
+        mark = len(s.stderr_text().splitlines())
+        s.send("tap btnPlay")
+        s.wait(500)
+        reopen = latency_lines(s, mark)
+        for kind, vals in results.items():
+            if vals:
+                r = [v[0] for v in vals]
+                h = [v[1] for v in vals]
+                over = ("; over the reference %+.1f ms" % (statistics.median(r) -
+                                                           statistics.median(base))
+                        if base and kind == "input" else "")
+                print("latency (%s taps, device open): first sample rendered median %.1f ms, "
+                      "max %.1f ms; heard within median %.1f ms, max %.1f ms (%d taps)%s"
+                      % ("real X" if kind == "input" else "script", statistics.median(r), max(r),
+                         statistics.median(h), max(h), len(vals), over))
+        if reopen:
+            print("latency (device closed after silence): rendered %.1f ms, heard within %.1f ms"
+                  % (reopen[0][1], reopen[0][2]))
+    finally:
+        s.close()
+
+
+def peak_kib(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def memory(exe, bundle, work):
+    base_kib = with_reference("empty_window", work, lambda p: peak_kib(p.pid), ["--stay"])
+    s = Session(exe, bundle, work, verbose=False)
+    try:
+        s.wait(1000)
+        s.send("tap mcPlay.btnPlay")
+        s.wait(400)
+        start_kib = peak_kib(s.proc.pid)
+        pages = 1
+        while pages < 177 and visible(s.get("btnNext")):
+            s.send("tap btnNext")
+            s.wait(120)
+            pages += 1
+        text = (s.get("txtPage") or {}).get("text")
+        peak = peak_kib(s.proc.pid)
+        print("memory: peak resident %.1f MiB after %d pages (last page %s; %.1f MiB on the "
+              "first page); empty SDL window %.1f MiB; over it %.1f MiB"
+              % (peak / 1024, pages, text, start_kib / 1024, base_kib / 1024,
+                 (peak - base_kib) / 1024))
+    finally:
+        s.close()
+
+
+SYNC_DOC = """{"stage": {"width": 750, "height": 1334}, "frameRate": 24, "root": "Root",
+ "sounds": {}, "symbols": [
+  {"class": "Root", "kind": "clip", "frames": 1,
+   "placements": [{"name": "mcSound0", "symbol": "Voice"}]},
+  {"class": "Voice", "kind": "clip", "frames": %(frames)d, "stops": [%(frames)d],
+   "stream": {"file": "audio/long.opus", "seconds": %(seconds)d}}]}"""
+
+
+def sync(exe, bundle, work):
+    """A narration of whole minutes whose first second is silent, so its onset marks file time
+    1 s in the recording; the clip stops on its last frame, (frames - 1) / 24 s into the file."""
+    import array
+
+    minutes = int(os.environ.get("ZELVARO_SYNC_MINUTES", "10"))
+    seconds, frames = 60 * minutes, 60 * minutes * 24
+    b = os.path.join(work, "bundle")
+    os.makedirs(os.path.join(b, "audio"))
+    os.symlink(os.path.join(bundle, "fonts"), os.path.join(b, "fonts"))
+    with open(os.path.join(b, "document.json"), "w") as f:
+        f.write(SYNC_DOC % {"frames": frames, "seconds": seconds})
+    wav = os.path.join(work, "long.wav")
+    subprocess.check_call(["sox", "-n", "-r", "48000", "-c", "1", "-b", "16", wav, "synth", "1",
+                           "sine", "440", "gain", "-200", ":", "synth", str(seconds - 1), "sine",
+                           "440", "gain", "-6"])
+    subprocess.check_call(["opusenc", "--quiet", "--bitrate", "24", wav,
+                           os.path.join(b, "audio", "long.opus")])
+    s = Session(exe, b, work, verbose=False)
+    s.send("wait %d" % (seconds * 1000 + 3000))
+    s.get("mcSound0")
+    s.close()
+    samples = array.array("f")
+    with open(s.audio_file, "rb") as f:
+        samples.frombytes(f.read())
+    left = samples[0::2]
+    loud = [i for i in (next(i for i, v in enumerate(left) if abs(v) > 1e-3),) if i is not None]
+    first = loud[0]
+    last = len(left) - 1
+    while last > first and abs(left[last]) <= 1e-3:
+        last -= 1
+    ended = 1000 + (last + 1 - first) * 1000.0 / 48000
+    due = (frames - 1) * 1000.0 / 24
+    print("sync: a %d-minute narration's sound ended at %.1f ms of its file, its end frame at "
+          "%.1f ms: %+.1f ms (a device buffer is %.1f ms)" % (minutes, ended, due, ended - due,
+                                                              256 * 1000.0 / 48000))
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__)
+        return 2
+    if not os.environ.get("DISPLAY"):
+        return subprocess.call(["xvfb-run", "-a", "-s", "-screen 0 1280x1600x24 -br -nolisten tcp",
+                                sys.executable] + sys.argv)
+    exe, bundle = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    measures = {"startup": startup, "idle": idle, "pageturn": pageturn, "latency": latency,
+                "memory": memory, "sync": sync}
+    for name in sys.argv[3:] or list(measures):
+        with tempfile.TemporaryDirectory(prefix="zelvaro-bench-") as work:
+            measures[name](exe, bundle, work)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
