@@ -65,29 +65,27 @@ void WindowView::present(const DisplayObject& top, Compositor& compositor, bool 
   const int fw = static_cast<int>(std::lround(stageW_ * b.scale));
   const int fh = static_cast<int>(std::lround(stageH_ * b.scale));
   Compositor::Redraw plan;
-  // What is on show is the base a partial redraw paints over: only with a texture of its size.
-  if (!force && texture_ && textureW_ == fw && textureH_ == fh && shownFrame_.width == fw &&
-      shownFrame_.height == fh)
+  // The frame holds what is on show, the base a partial redraw paints over: only with a texture
+  // of its size. One frame, not two: a full compose always has something new to show (damage
+  // that small is redrawn in parts), so it is not compared with the last.
+  if (!force && texture_ && textureW_ == fw && textureH_ == fh && frame_.width == fw &&
+      frame_.height == fh)
     plan = compositor.plan(damage, fw, fh, b.scale);
   std::vector<SDL_Rect> upload;
   if (plan.full) {
     compositor.draw(top, frame_, stageW_, stageH_, b.scale, true);
   } else {
     for (const PixelRect& r : plan.rects)
-      if (compositor.drawRegion(top, shownFrame_, b.scale, r))
+      if (compositor.drawRegion(top, frame_, b.scale, r))
         upload.push_back({r.x, r.y, r.width, r.height});
   }
   const auto t1 = std::chrono::steady_clock::now();
   stats_.drawMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
-  const Image& shown = plan.full ? frame_ : shownFrame_;
+  const Image& shown = frame_;
   if (shown.width <= 0 || shown.height <= 0) return;
   // Many changes draw nothing new (a sound clip's frame, a hidden element); the upload and
-  // present cost several times the drawing, so an identical frame is not shown again.
-  const bool same = plan.full ? !force && frame_.width == shownFrame_.width &&
-                                    frame_.height == shownFrame_.height &&
-                                    frame_.pixels == shownFrame_.pixels
-                              : upload.empty();
-  if (same) {
+  // present cost several times the drawing, so an unchanged frame is not shown again.
+  if (!plan.full && upload.empty()) {
     ++stats_.unchanged;
     return;
   }
@@ -120,7 +118,6 @@ void WindowView::present(const DisplayObject& top, Compositor& compositor, bool 
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
   }
   SDL_RenderPresent(renderer_);
-  if (plan.full) std::swap(frame_, shownFrame_);
   const auto t2 = std::chrono::steady_clock::now();
   ++stats_.frames;
   stats_.presentMs += std::chrono::duration<double, std::milli>(t2 - t1).count();

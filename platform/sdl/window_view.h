@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "runtime/render/letterbox.h"
 #include "runtime/display/display_object.h"
 #include "runtime/render/compositor.h"
+#include "runtime/render/letterbox.h"
 #include "runtime/services/services.h"
 
 namespace zl::sdl {
@@ -58,7 +58,7 @@ class WindowView {
   std::string rendererName_;
   Stats stats_;
   bool vsync_ = false;
-  Image frame_, shownFrame_;
+  Image frame_;  // what is on show
 };
 
 }  // namespace zl::sdl

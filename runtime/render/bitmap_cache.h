@@ -14,6 +14,11 @@ namespace zl {
 
 class BitmapCache {
  public:
+  // The bundle's pictures decode to about 1 MiB in all and a page draws them at a few sizes:
+  // these hold every one many times over and still keep a window's memory small.
+  static constexpr size_t kSourceBytes = 16u << 20;
+  static constexpr size_t kScaledBytes = 24u << 20;
+
   explicit BitmapCache(std::string installDir) : dir_(std::move(installDir)) {}
 
   // nullptr for a file that cannot be read; it is not retried.
@@ -21,6 +26,8 @@ class BitmapCache {
   std::shared_ptr<const PremulImage> scaled(const std::string& file, int width, int height);
 
   int decodes() const { return decodes_; }
+  size_t sourceBytes() const { return sources_.bytes; }
+  size_t scaledBytes() const { return scaled_.bytes; }
 
  private:
   using Ptr = std::shared_ptr<const PremulImage>;
@@ -33,8 +40,8 @@ class BitmapCache {
   };
 
   std::string dir_;
-  Lru sources_{128u << 20};
-  Lru scaled_{96u << 20};
+  Lru sources_{kSourceBytes};
+  Lru scaled_{kScaledBytes};
   std::unordered_map<std::string, bool> unreadable_;
   int decodes_ = 0;
 };

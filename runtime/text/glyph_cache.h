@@ -19,6 +19,9 @@ struct GlyphBitmap {
 class GlyphCache {
  public:
   static constexpr int kPhases = 4;
+  // Past this the cache is dropped whole: a page's glyphs (a megabyte or two at the window's
+  // sizes) come back in a frame.
+  static constexpr size_t kMaxBytes = 12u << 20;
   explicit GlyphCache(FontSet& fonts) : fonts_(fonts) {}
 
   // Pixel sizes are per em; phase is the pen's fractional pixel in quarters (0..3).
@@ -49,8 +52,6 @@ class GlyphCache {
       return static_cast<size_t>(h ^ (h >> 29));
     }
   };
-  // Past this the cache is dropped whole: a page's glyphs come back in a frame.
-  static constexpr size_t kMaxBytes = 48u << 20;
 
   FontSet& fonts_;
   std::unordered_map<Key, GlyphBitmap, KeyHash> map_;
