@@ -177,6 +177,14 @@ def _page_fields(page: Page) -> tuple[str | None, tuple[int, int] | None]:
 
 
 def load(src: Sources) -> Recitations:
+    """Every refusal of the lists and the pages' fields at once, as SourceErrors."""
+    errors = Collector()
+    rec = errors.run(_load, src)
+    errors.check()
+    return rec
+
+
+def _load(src: Sources) -> Recitations:
     errors = Collector()
     file, rows = _csv(src, "recitations.csv", SEGMENT_HEADER)
     titles_file, title_rows = _csv(src, "titles.csv", TITLE_HEADER)
