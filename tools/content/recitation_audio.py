@@ -167,6 +167,8 @@ def make_all(rec: Recitations, src: Sources, cache: Path, workers: int | None = 
         seg.symbol.body.update({
             "frames": a.ends[-1], "labels": segment_labels(a.ends), "stops": [1] + a.ends,
             "stream": {"file": f"audio/{seg.cls}.opus", "seconds": round(a.seconds, 6)}})
+        for p in seg.symbol.body["placements"]:
+            p["last"] = a.ends[-1]   # the player stays on every frame of its clip
         audio[seg.cls] = a
     sounds = {}
     for t, a in zip(rec.titles, titles):
