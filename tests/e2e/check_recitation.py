@@ -6,22 +6,18 @@ that recording must equal the line's segment (its label to its end frame) within
 usage: check_recitation.py EXE BUNDLE WORK
 """
 
+import os
 import sys
 
-from zelvaro_session import RATE, Session, read_audio, rms
+sys.dont_write_bytecode = True  # no caches left in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_window import check, failures  # noqa: E402  one way of reporting for both checks
+from zelvaro_session import RATE, Session, read_audio, rms  # noqa: E402
 
 PAGE = 165          # a line-button page with a short line
 FPS = 24
 BUFFER = 256        # frames of the window's audio device (platform/sdl/audio_output.h)
 STEP = 48           # samples an envelope point: 1 ms
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what)
-    if not ok:
-        failures.append(what)
-    return ok
 
 
 def envelope(samples):
