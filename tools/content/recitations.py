@@ -257,8 +257,11 @@ def _buttons(prefix: str, boxes, file: str) -> list[Symbol]:
     """A row of line buttons over the boxes, btn1..btnN, in a container clip `prefix`."""
     syms, placements = [], []
     for n, (x, y, w, h) in enumerate(boxes, start=1):
-        box = Symbol(f"{prefix}_box{n}", "shape", {"rects": [{"x": 0, "y": 0, "width": w, "height": h,
-                                                              "fill": "#00000000"}]}, file, "arabic")
+        # A dot where the (right-to-left) line begins says it can be tapped; the whole line is the hit area.
+        box = Symbol(f"{prefix}_box{n}", "shape", {"rects": [
+            {"x": 0, "y": 0, "width": w, "height": h, "fill": "#00000000"},
+            {"x": w + 8, "y": h / 2 - 7, "width": 14, "height": 14, "radius": 7, "fill": "#B0D4A537"}]},
+            file, "arabic")
         lit = Symbol(f"{prefix}_lit{n}", "shape", {"rects": [{"x": 0, "y": 0, "width": w, "height": h,
                                                               "radius": 10, "fill": "#38D4A537"}]}, file, "arabic")
         button = Symbol(f"{prefix}_btn{n}", "button", {"up": [{"symbol": box.cls}], "down": [{"symbol": lit.cls}],
