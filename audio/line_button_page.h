@@ -3,6 +3,7 @@
 // btnCon2.btnN) each play line N of the page's recitation clip and choose it for the repeats.
 // The eleven classes share one behaviour and differ only in the switches of their table row.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 

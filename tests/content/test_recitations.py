@@ -34,39 +34,49 @@ def heard(samples: array.array, frame: int) -> bool:
 
 
 class LayingOutLines(unittest.TestCase):
-    # (what, line lengths in seconds, fixed ends or None, expected ends or the line too long)
+    # (what, line lengths in seconds, fixed ends or None, the line too long or None)
     CASES = [
-        ("ends follow the lines", [1.0, 2.0], None,
-         [2 + math.ceil((LEAD + 1.0 + TAIL) * FPS), None]),
-        ("a longer first line moves both ends", [1.5, 2.0], None,
-         [2 + math.ceil((LEAD + 1.5 + TAIL) * FPS), None]),
-        ("fixed ends are kept and padded", [0.5, 1.0], [42, 240], [42, 240]),
-        ("one segment", [0.3], [215], [215]),
+        ("ends follow the lines", [1.0, 2.0], None, None),
+        ("a long first line", [6.0, 0.4], None, None),
+        ("fixed ends are kept and padded", [0.5, 1.0], [42, 240], None),
+        ("one segment", [0.3], [215], None),
         ("a line longer than its fixed segment", [0.5, 9.0], [42, 240], 2),
-        ("a line that only just misses its end frame", [(42 - 1) / FPS - LEAD - GUARD - 1 / FPS + 0.01], [42], 1),
+        ("a line that just misses its end frame", [41 / FPS - GUARD - 2 / FPS], [42], 1),
     ]
 
     def test_lines_on_frames(self):
-        for what, seconds, fixed, expected in self.CASES:
+        for what, seconds, fixed, too_long in self.CASES:
             with self.subTest(what):
                 lines = [tone(s) for s in seconds]
-                if isinstance(expected, int):
+                if too_long:
                     with self.assertRaises(LineTooLong) as caught:
                         lay_out(lines, fixed, FPS)
-                    self.assertEqual(caught.exception.args[0], expected)
+                    self.assertEqual(caught.exception.args[0], too_long)
                     continue
                 samples, ends = lay_out(lines, fixed, FPS)
-                self.assertEqual(ends[0], expected[0])
-                if len(ends) > 1:
-                    self.assertEqual(ends[1], expected[1] or ends[0] + 1 + math.ceil((LEAD + seconds[1] + TAIL) * FPS))
+                if fixed:
+                    self.assertEqual(ends, fixed)
                 self.assertEqual(len(samples), round(ends[-1] / FPS * RATE), "the stream ends on the last end")
                 labels = segment_labels(ends)
                 for n, end in enumerate(ends, start=1):
                     start = labels[f"_{n}"]
-                    self.assertTrue(heard(samples, start), f"line {n} starts on its label's frame {start}")
-                    # The clip stops on entering its end frame: nothing of the next line may be
-                    # there, and nothing of this one is cut by the stop.
+                    # A tap between ticks shows the label's frame only in part: it holds no sound.
+                    self.assertFalse(heard(samples, start), f"line {n}'s label frame {start} is silent")
+                    self.assertTrue(heard(samples, start + 1), f"line {n} starts on the next frame")
+                    # The clip stops on entering its end frame: nothing of the next line is there,
+                    # and this line is over by then.
                     self.assertFalse(heard(samples, end), f"frame {end} of line {n} is silent")
+                    last = max(f for f in range(start, end) if heard(samples, f))
+                    if not fixed:
+                        tail = (end - 1 - last) / FPS
+                        self.assertTrue(TAIL - 1 / FPS <= tail <= TAIL + 1 / FPS, f"line {n}: a short pause, "
+                                        f"{tail:.3f} s, then the end")
+
+    def test_a_longer_line_moves_its_end_and_every_later_label(self):
+        _, short = lay_out([tone(1.0), tone(2.0)], None, FPS)
+        _, long = lay_out([tone(1.5), tone(2.0)], None, FPS)
+        self.assertEqual(long[0] - short[0], 12)   # half a second more, at 24 frames a second
+        self.assertEqual(long[1] - short[1], 12)
 
     def test_labels_never_stand_on_frame_one_or_an_end(self):
         ends = [42, 240, 376]
@@ -156,7 +166,8 @@ class RecordedLines(unittest.TestCase):
             self.assertEqual(done.returncode, 0, done.stderr)
             recorded = self.clip(tmp / "out", "sndFalaq_709")
             first_end = recorded["labels"]["_2"] - 1
-            self.assertEqual(first_end, 2 + math.ceil((LEAD + 4.0 + TAIL) * FPS))
+            # Four seconds from the frame after its label (2), then the pause before the end.
+            self.assertEqual(first_end, math.ceil((2 / FPS + LEAD + 4.0 + TAIL) * FPS) + 1)
             shift = first_end - (spoken["labels"]["_2"] - 1)
             self.assertEqual(recorded["labels"]["_3"], spoken["labels"]["_3"] + shift, "the later lines move along")
             self.assertEqual(recorded["frames"], spoken["frames"] + shift)

@@ -134,7 +134,8 @@ def check_all(assets: Path) -> tuple[Sources, layout.ComposedBook, dict[str, Sym
     src = load_sources(Path(assets))
     composed = layout.compose_book(src)
     rec = recitations.load(src)
-    recitations.compose(rec, src, composed.symbols, composed.symbols[-1])
+    book = next(s for s in composed.symbols if s.cls == src.book.cls)
+    recitations.compose(rec, src, composed.symbols, book)
     return src, composed, gather_symbols(src, composed), rec
 
 

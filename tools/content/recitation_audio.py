@@ -2,8 +2,9 @@
 
 Each line is a recorded file, assets/recitations/<class>/<line>.wav (or .flac), when there is one,
 else espeak-ng's Arabic reading of the vowelled text (arabic_speech.py). Line n's segment starts
-on the frame of its label (the frame after the previous end, frame 2 for the first) and its sound
-must be over before its end frame begins, because the clip stops on entering that frame. Where
+on the frame of its label (the frame after the previous end, frame 2 for the first); its sound
+starts when that frame is over, because a tap between two ticks shows the label's frame for less
+than a frame, and must be over before its end frame begins, because the clip stops on entering it. Where
 the ends are fixed, silence pads each line to them and a line that is longer stops the build;
 elsewhere the ends follow the lines' lengths, so a recording dropped in later moves them.
 """
@@ -26,8 +27,8 @@ from .recitations import segment_labels
 from .sources import Sources
 from .speech import SAMPLE_RATE, ClipAudio, ClipJob, Speech, Synthesiser, _hash, _le_bytes, _run, _write_atomic
 
-VERSION = 1
-LEAD = 0.04    # after the label's frame begins, so the start is never clipped
+VERSION = 2   # bump when the layout of lines on frames changes
+LEAD = 0.01    # after the label's frame ends
 GUARD = 0.03   # before the end frame begins
 TAIL = 0.25    # silence after a line whose end follows the audio
 RECORDED = (".wav", ".flac")
@@ -77,7 +78,7 @@ def lay_out(lines: list[array.array], fixed: list[int] | None, fps: int) -> tupl
     ends: list[int] = []
     for n, line in enumerate(lines, start=1):
         start = (ends[-1] if ends else 1) + 1          # the label's frame
-        begin = (start - 1) / fps + LEAD
+        begin = start / fps + LEAD
         seconds = len(line) / SAMPLE_RATE
         if fixed is not None:
             end = fixed[n - 1]
@@ -85,7 +86,7 @@ def lay_out(lines: list[array.array], fixed: list[int] | None, fps: int) -> tupl
             if seconds > room:
                 raise LineTooLong(n, seconds, room)
         else:
-            end = start + math.ceil((LEAD + seconds + TAIL) * fps)
+            end = math.ceil((begin + seconds + TAIL) * fps) + 1
         _pad_to(out, round(begin * SAMPLE_RATE))
         out.extend(line)
         ends.append(end)

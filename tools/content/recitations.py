@@ -244,7 +244,8 @@ def _cross_check(rec: Recitations, src: Sources) -> None:
 # -- placing them in the composed book -----------------------------------------------------------
 
 def _line_boxes(content: Symbol, symbols: dict[str, Symbol]) -> list[tuple[float, float, float, float]]:
-    """Where the page's arabic lines stand in its content, in order: x, y, width, height."""
+    """Where the page's arabic lines stand in its content, in order: x, y, width, height (layout.py
+    names their texts CONTENT_arabicN)."""
     out = []
     for p in content.placements():
         if p["symbol"].startswith(content.cls + "_arabic"):
