@@ -32,7 +32,7 @@ PLAYER_CLASS = "mcPlayer_153"
 TITLE_BUTTON = "TitlePlayButton"
 # Where controls sit on the stage: above the page controls, clear of the heading band.
 PLAYER_AT = (24, 1064)
-TITLE_PLAY_AT = (295, 1010)
+TITLE_PLAY_AT = (24, 1050)   # where the player would be: a title page's clip has none
 
 
 @dataclass
