@@ -1,7 +1,9 @@
 """Speaking vowelled Arabic: the one place the recitation lines are turned into sound.
 
 Until a pronunciation front end exists this is espeak-ng's Arabic voice reading the vowelled text
-itself; a front end that writes espeak phonemes replaces `_espeak_input` alone.
+itself (which drops the vowel after a shadda). A front end `to_espeak(arabic) -> phonemes` is wired
+in by `_espeak_input` alone: `return f"[[{to_espeak(arabic)}]]", []`, espeak-ng's phoneme input.
+The segment cache is keyed by `settings()`: add the front end's version there.
 """
 
 from __future__ import annotations
