@@ -1,6 +1,11 @@
 #include "app/app_classes.h"
 
+#include "audio/line_button_page.h"
+#include "audio/mc_audio_namaz_547.h"
+#include "audio/mc_player_153.h"
 #include "audio/narration_clip.h"
+#include "audio/segment_clip.h"
+#include "audio/title_clip.h"
 #include "book/mc_con_18.h"
 #include "shell/close_clip.h"
 #include "shell/language_clips.h"
@@ -22,6 +27,11 @@ ClassRegistry appClasses() {
   // Book and audio.
   reg.add<mcCon_18>("mcCon_18");
   addNarrationClasses(reg);
+  addSegmentClasses(reg);
+  addLineButtonClasses(reg);
+  addTitleClasses(reg);
+  reg.add<mcAudioNamaz_547>("mcAudioNamaz_547");
+  reg.add<mcPlayer_153>("mcPlayer_153");
   return reg;
 }
 

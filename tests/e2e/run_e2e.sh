@@ -29,4 +29,8 @@ for screen in 1280x1600 720x900; do
   xvfb-run -a -s "-screen 0 ${screen}x24 -br -nolisten tcp" \
     python3 "$here/check_window.py" "$exe" "$bundle" "$work/$screen" || status=1
 done
+echo "== a recitation line repeating"
+mkdir -p "$work/recitation"
+xvfb-run -a -s "-screen 0 1280x1600x24 -br -nolisten tcp" \
+  python3 "$here/check_recitation.py" "$exe" "$bundle" "$work/recitation" || status=1
 exit $status

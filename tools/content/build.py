@@ -8,7 +8,7 @@ import time
 from dataclasses import dataclass
 from pathlib import Path
 
-from . import layout, speech
+from . import layout, recitation_audio, recitations, speech
 from .errors import Collector, SourceError
 from .sources import Sources, load_sources, rel
 from .symbols import Symbol, check_acyclic, check_symbols
@@ -127,20 +127,30 @@ def bundle_size(out: Path) -> tuple[int, dict[str, int]]:
 
 def check(assets: Path) -> tuple[Sources, layout.ComposedBook, dict[str, Symbol]]:
     """Everything short of speech: a source that would be refused is refused here, in a second."""
+    return check_all(assets)[:3]
+
+
+def check_all(assets: Path) -> tuple[Sources, layout.ComposedBook, dict[str, Symbol], recitations.Recitations]:
     src = load_sources(Path(assets))
     composed = layout.compose_book(src)
-    return src, composed, gather_symbols(src, composed)
+    rec = recitations.load(src)
+    book = next(s for s in composed.symbols if s.cls == src.book.cls)
+    recitations.compose(rec, src, composed.symbols, book)
+    return src, composed, gather_symbols(src, composed), rec
 
 
 def build(assets: Path, out: Path, cache: Path, *, workers: int | None = None, stream=None) -> BuildReport:
     started = time.monotonic()
     assets, out, cache = Path(assets), Path(out), Path(cache)
-    src, composed, symbols = check(assets)
+    src, composed, symbols, rec = check_all(assets)
     audio, speech_report = speech.synthesise_all(speech_jobs(src), src.book.speech, cache,
                                                  src.document.frame_rate, workers, stream)
     fill_narration(src, composed, audio)
+    recited, sounds = recitation_audio.make_all(rec, src, cache, workers)
+    audio.update(recited)
     check_symbols(symbols)
     doc = document_json(src, symbols)
+    doc["sounds"] = sounds
     write_bundle(out, doc, audio, assets)
     total, parts = bundle_size(out)
     return BuildReport(speech_report, total, parts, len(src.book.pages), len(symbols), time.monotonic() - started)

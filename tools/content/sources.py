@@ -73,6 +73,7 @@ class Page:
     contents: tuple[int, int] | None
     clip_place: list[tuple[dict, str]] = field(default_factory=list)   # (placement, field path)
     page_place: list[tuple[dict, str]] = field(default_factory=list)
+    recitation: dict = field(default_factory=dict)   # the fields recitations.py reads, as written
 
 
 @dataclass
@@ -276,10 +277,11 @@ def page_files(assets: Path, pages_dir: Path) -> list[Path]:
 
 PAGE_KEYS = ("kind", "layout", "heading", "lines", "arabic", "more", "picture", "say", "contents", "clip_place",
              "page_place")
+RECITATION_KEYS = ("content_class", "chained_pages")  # read by recitations.py
 
 
 def read_page(number: int, path: Path, shown: str, count: int) -> Page:
-    f = Fields(read_toml(path, shown), shown).only(*PAGE_KEYS)
+    f = Fields(read_toml(path, shown), shown).only(*PAGE_KEYS, *RECITATION_KEYS)
     kind = f.choice("kind", PAGE_KINDS, required=True)
     if number == 1 and count > 1 and kind != "first":
         raise f.error("kind", "page 1 is the book's first page: kind must be \"first\"")
@@ -316,7 +318,8 @@ def read_page(number: int, path: Path, shown: str, count: int) -> Page:
             if pf.has("first") or pf.has("last"):
                 raise pf.error("first", "a page's placements live on that page only; leave first and last out")
             target.append((read_placement(pf), pf.path))
-    names = {"clip", "mcSound0"}
+    page.recitation = {key: (f.raw(key), f.field(key)) for key in RECITATION_KEYS if f.has(key)}
+    names = {"clip", "mcSound0", "mcSound1", "mcSound2", "mcTitle"}
     for placement, where in page.page_place:
         name = placement.get("name")
         if name in names:

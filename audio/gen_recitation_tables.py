@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""Writes the segment clips' and the title clips' tables (C++ rows) from the book's lists.
+
+usage: gen_recitation_tables.py RECITATIONS_CSV TITLES_CSV SEGMENT_INC TITLE_INC
+
+recitations.csv: class,page,slot,lines,ends. `ends` lists fixed segment-end frames, a "p" after
+a frame marking a plain end (it rests there whatever LOOPING holds); blank: the ends follow the
+clip's audio and are read at run time from its line labels.
+titles.csv: class,page,sound,start. `sound` is the title's linkage name; `start` the label of
+mcSound1 that Play goes to, blank for "play from where it stands".
+The content compiler checks both lists in depth; this only refuses what would make a wrong table.
+"""
+import csv
+import re
+import sys
+from pathlib import Path
+
+SEGMENT_HEADER = ["class", "page", "slot", "lines", "ends"]
+TITLE_HEADER = ["class", "page", "sound", "start"]
+SLOTS = {"mcSound1", "mcSound2"}
+NAME = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
+END = re.compile(r"^(\d+)(p?)$")
+
+
+def fail(where: str, why: str) -> None:
+    sys.exit(f"{where}: {why}")
+
+
+def rows(path: Path, header: list[str]):
+    with path.open(encoding="utf-8", newline="") as f:
+        table = list(csv.reader(f))
+    if not table or [c.strip() for c in table[0]] != header:
+        fail(str(path), f"the first line must be {','.join(header)}")
+    for line, row in enumerate(table[1:], start=2):
+        if not any(c.strip() for c in row):
+            continue
+        where = f"{path}:{line}"
+        if len(row) != len(header):
+            fail(where, f"has {len(row)} columns, not {len(header)}")
+        values = [c.strip() for c in row]
+        if not NAME.match(values[0]):
+            fail(where, f"{values[0]!r} is not a class name")
+        if not values[1].isdigit():
+            fail(where, f"page {values[1]!r} is not a whole number")
+        yield where, values
+
+
+def segment_rows(path: Path) -> list[str]:
+    out = []
+    for where, (cls, page, slot, _lines, ends) in rows(path, SEGMENT_HEADER):
+        if slot not in SLOTS:
+            fail(where, f"slot {slot!r} is not one of {', '.join(sorted(SLOTS))}")
+        items = []
+        for word in ends.split():
+            m = END.match(word)
+            if not m:
+                fail(where, f"end {word!r} is not a frame number (a plain end adds p)")
+            items.append(f"{{{int(m.group(1))}, {'true' if m.group(2) else 'false'}}}")
+        out.append(f'{{"{cls}", {int(page)}, "{slot}", {{{", ".join(items)}}}}},')
+    return out
+
+
+def title_rows(path: Path) -> list[str]:
+    out = []
+    for where, (cls, page, sound, start) in rows(path, TITLE_HEADER):
+        if not NAME.match(sound):
+            fail(where, f"sound {sound!r} is not a linkage name")
+        if start and not NAME.match(start):
+            fail(where, f"start {start!r} is not a label")
+        out.append(f'{{"{cls}", {int(page)}, "{sound}", "{start}"}},')
+    return out
+
+
+def write(out: Path, lines: list[str]) -> None:
+    text = "\n".join(["// Written by audio/gen_recitation_tables.py from the book's lists; do not edit."]
+                     + lines) + "\n"
+    out.parent.mkdir(parents=True, exist_ok=True)
+    if not (out.is_file() and out.read_text(encoding="utf-8") == text):
+        out.write_text(text, encoding="utf-8")
+
+
+def main() -> None:
+    if len(sys.argv) != 5:
+        sys.exit(__doc__)
+    segments, titles = Path(sys.argv[1]), Path(sys.argv[2])
+    for src, make, out in ((segments, segment_rows, sys.argv[3]), (titles, title_rows, sys.argv[4])):
+        if src.is_file():
+            write(Path(out), make(src))
+        else:
+            print(f"gen_recitation_tables: {src} is missing; its table is empty", file=sys.stderr)
+            write(Path(out), [])
+
+
+if __name__ == "__main__":
+    main()
