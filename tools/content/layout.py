@@ -21,7 +21,7 @@ from .symbols import Symbol
 
 LINE_HEIGHT = {"nastaliq": 2.4, "amiri": 2.0, "naskh": 2.0, "latin": 1.4}  # times the size
 MARGIN = 40
-BOTTOM_BAR = 150    # the page controls lie over the bottom of the stage
+BOTTOM_BAR = 170    # the bookmark label (top at 1164) and the page controls lie over the stage's bottom
 GAP = 28
 
 
