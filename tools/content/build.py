@@ -8,7 +8,7 @@ import time
 from dataclasses import dataclass
 from pathlib import Path
 
-from . import layout, speech
+from . import layout, own_text, speech
 from .errors import Collector, SourceError
 from .sources import Sources, load_sources, rel
 from .symbols import Symbol, check_acyclic, check_symbols
@@ -20,6 +20,7 @@ class BuildReport:
     bundle_bytes: int
     parts: dict[str, int]        # bytes by top-level entry of the bundle
     pages: int
+    paragraphs: own_text.ParagraphCount
     symbols: int
     seconds: float
 
@@ -128,6 +129,7 @@ def bundle_size(out: Path) -> tuple[int, dict[str, int]]:
 def check(assets: Path) -> tuple[Sources, layout.ComposedBook, dict[str, Symbol]]:
     """Everything short of speech: a source that would be refused is refused here, in a second."""
     src = load_sources(Path(assets))
+    own_text.check_own_text(src.book)
     composed = layout.compose_book(src)
     return src, composed, gather_symbols(src, composed)
 
@@ -143,7 +145,8 @@ def build(assets: Path, out: Path, cache: Path, *, workers: int | None = None, s
     doc = document_json(src, symbols)
     write_bundle(out, doc, audio, assets)
     total, parts = bundle_size(out)
-    return BuildReport(speech_report, total, parts, len(src.book.pages), len(symbols), time.monotonic() - started)
+    return BuildReport(speech_report, total, parts, len(src.book.pages), own_text.check_own_text(src.book),
+                       len(symbols), time.monotonic() - started)
 
 
 def megabytes(n: int) -> str:
@@ -158,6 +161,9 @@ def summary(report: BuildReport) -> list[str]:
     ]
     lines += [f"note: {n}" for n in s.notes]
     parts = ", ".join(f"{k} {megabytes(v)}" for k, v in sorted(report.parts.items(), key=lambda kv: -kv[1]))
+    p = report.paragraphs
+    lines.append(f"text: {p.paragraphs} paragraphs, {p.distinct} distinct, none on more than "
+                 f"{own_text.MOST_PAGES} pages")
     lines.append(f"bundle: {megabytes(report.bundle_bytes)} ({parts}); {report.pages} pages, "
                  f"{report.symbols} symbols; built in {report.seconds:.1f} s")
     return lines
