@@ -8,7 +8,7 @@ import time
 from dataclasses import dataclass
 from pathlib import Path
 
-from . import layout, own_text, speech
+from . import layout, own_text, shaping, speech
 from .errors import Collector, SourceError
 from .sources import Sources, load_sources, rel
 from .symbols import Symbol, check_acyclic, check_symbols
@@ -160,6 +160,9 @@ def summary(report: BuildReport) -> list[str]:
         f"({s.pieces_spoken} pieces spoken, {s.audio_seconds / 60:.1f} minutes of audio)",
     ]
     lines += [f"note: {n}" for n in s.notes]
+    if not shaping.available():
+        lines.append("note: libharfbuzz was not found: text heights are estimated from advance widths, "
+                     "and a paragraph may wrap to one line more than its box")
     parts = ", ".join(f"{k} {megabytes(v)}" for k, v in sorted(report.parts.items(), key=lambda kv: -kv[1]))
     p = report.paragraphs
     lines.append(f"text: {p.paragraphs} paragraphs, {p.distinct} distinct, none on more than "

@@ -104,6 +104,10 @@ def _shaper(font: str) -> _Shaper | None:
     return _Shaper(hb, path)
 
 
+def available() -> bool:
+    return _harfbuzz() is not None
+
+
 def is_breaking_space(c: str) -> bool:
     o = ord(c)
     return c in " \t" or o == 0x3000 or (0x2000 <= o <= 0x200B and o != 0x2007)
