@@ -1,6 +1,8 @@
 // The book on the real bundle, through the driver: the screens, the controls, a narration and
 // the page scroller, as a user meets them.
 
+#include <string>
+
 #include "tests/app/app_fixture.h"
 
 namespace zl {
@@ -122,9 +124,12 @@ TEST(BundleFlow, ANarrationWaitsForPlayResumesAfterPauseAndRestsOnS) {
   EXPECT_FALSE(audible(app.dump(), slot));
   app.run("tap btnPlay\nframes 1\n");
   EXPECT_EQ(node(app, slot)["frame"], 145);
-  app.run("frames 204\n");
+  // The audio decides the end frame, so the rest frame is the clip's last, read from the bundle.
+  const int restFrame = node(app, slot)["frames"].get<int>();
+  ASSERT_GT(restFrame, 145);
+  app.run("frames " + std::to_string(restFrame - 145) + "\n");
   nlohmann::json rest = node(app, slot);
-  EXPECT_EQ(rest["frame"], 349);
+  EXPECT_EQ(rest["frame"], restFrame);
   EXPECT_EQ(rest["label"], "s");
   EXPECT_EQ(rest["playing"], false);
   EXPECT_TRUE(app.shown("btnPlay"));

@@ -101,6 +101,28 @@ class AuthoredBook(unittest.TestCase):
                 self.assertGreaterEqual(box[0], 0)
                 self.assertLessEqual(box[2], 750)
 
+    def test_last_line_stays_clear_of_what_lies_over_the_page(self):
+        # Scrolled to its end, a page's content sits `overflow` units higher; every text box must then
+        # end above the bookmark label and the bottom bar, and above any button placed on that page.
+        root = self.symbols[self.doc["root"]]
+        label = named(root, 11, "mcLblBookmark")
+        clip = self.symbols[label["symbol"]]
+        label_top = label["y"] + min(p.get("y", 0) + bounds(self.symbols, p["symbol"])[1]
+                                     for p in on_frame(clip, clip["labels"]["ur"]))  # the book shows Urdu
+        bar_top = min(p.get("y", 0) for p in on_frame(root, 11) if p["symbol"] == "ControlBar")
+        for page in range(1, 178):
+            with self.subTest(page=page):
+                content = self.content(page)
+                height = bounds(self.symbols, content["class"])[3]
+                overflow = max(0, height - STAGE_H)
+                limit = min(label_top, bar_top)
+                for p in on_frame(self.book, page):
+                    if p.get("first") == page == p.get("last") and self.symbols[p["symbol"]]["kind"] == "button":
+                        limit = min(limit, p.get("y", 0))  # placed on the book, so it does not scroll
+                texts = [p for p in content["placements"] if self.symbols[p["symbol"]]["kind"] == "text"]
+                lowest = max(p.get("y", 0) + self.symbols[p["symbol"]]["height"] for p in texts)
+                self.assertLessEqual(lowest - overflow, limit)
+
     def test_every_page_has_its_own_content_symbol(self):
         classes = [self.content(p)["class"] for p in range(1, 178)]
         self.assertEqual(len(set(classes)), 177)

@@ -8,7 +8,7 @@ import time
 from dataclasses import dataclass
 from pathlib import Path
 
-from . import layout, recitation_audio, recitations, speech
+from . import layout, own_text, recitation_audio, recitations, shaping, speech
 from .errors import Collector, SourceError
 from .sources import Sources, load_sources, rel
 from .symbols import Symbol, check_acyclic, check_symbols
@@ -20,6 +20,7 @@ class BuildReport:
     bundle_bytes: int
     parts: dict[str, int]        # bytes by top-level entry of the bundle
     pages: int
+    paragraphs: own_text.ParagraphCount
     symbols: int
     seconds: float
 
@@ -132,6 +133,7 @@ def check(assets: Path) -> tuple[Sources, layout.ComposedBook, dict[str, Symbol]
 
 def check_all(assets: Path) -> tuple[Sources, layout.ComposedBook, dict[str, Symbol], recitations.Recitations]:
     src = load_sources(Path(assets))
+    own_text.check_own_text(src.book)
     composed = layout.compose_book(src)
     rec = recitations.load(src)
     book = next(s for s in composed.symbols if s.cls == src.book.cls)
@@ -153,7 +155,8 @@ def build(assets: Path, out: Path, cache: Path, *, workers: int | None = None, s
     doc["sounds"] = sounds
     write_bundle(out, doc, audio, assets)
     total, parts = bundle_size(out)
-    return BuildReport(speech_report, total, parts, len(src.book.pages), len(symbols), time.monotonic() - started)
+    return BuildReport(speech_report, total, parts, len(src.book.pages), own_text.check_own_text(src.book),
+                       len(symbols), time.monotonic() - started)
 
 
 def megabytes(n: int) -> str:
@@ -167,7 +170,13 @@ def summary(report: BuildReport) -> list[str]:
         f"({s.pieces_spoken} pieces spoken, {s.audio_seconds / 60:.1f} minutes of audio)",
     ]
     lines += [f"note: {n}" for n in s.notes]
+    if not shaping.available():
+        lines.append("note: libharfbuzz was not found: text heights are estimated from advance widths, "
+                     "and a paragraph may wrap to one line more than its box")
     parts = ", ".join(f"{k} {megabytes(v)}" for k, v in sorted(report.parts.items(), key=lambda kv: -kv[1]))
+    p = report.paragraphs
+    lines.append(f"text: {p.paragraphs} paragraphs, {p.distinct} distinct, none on more than "
+                 f"{own_text.MOST_PAGES} pages")
     lines.append(f"bundle: {megabytes(report.bundle_bytes)} ({parts}); {report.pages} pages, "
                  f"{report.symbols} symbols; built in {report.seconds:.1f} s")
     return lines

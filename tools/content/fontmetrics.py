@@ -45,6 +45,9 @@ class FontMetrics:
         self._advances = [struct.unpack_from(">H", data, hmtx + 4 * i)[0] for i in range(n_hmetrics)]
         self._cmap = _read_cmap(data, tables["cmap"][0])
 
+    def covers(self, ch: str) -> bool:
+        return ord(ch) in self._cmap or ch in ZERO_WIDTH
+
     def advance_em(self, ch: str) -> float:
         if unicodedata.combining(ch) or unicodedata.category(ch) == "Mn" or ch in ZERO_WIDTH:
             return 0.0  # vowel marks sit on their base letter

@@ -2,9 +2,9 @@
 
 A page is read top to bottom: a coloured heading band, an optional picture, vowelled Arabic
 lines in a framed box, the Urdu paragraphs, an optional table of contents and the further
-paragraphs of a long page. The heights come from estimated line counts (fontmetrics), and every
-text box gets its height set, so the runtime's bounds, and with them the scroller's overflow,
-are exactly the page's paper. A page must be as tall as its kind says: a scrolling page's content
+paragraphs of a long page. The heights come from line counts as the runtime wraps them
+(shaping), and every text box gets its height set, so the runtime's bounds, and with them the
+scroller's overflow, are exactly the page's paper. A page must be as tall as its kind says: a scrolling page's content
 is taller than the stage, every other page fits on it.
 """
 
@@ -15,13 +15,13 @@ from dataclasses import dataclass
 
 from . import geometry
 from .errors import Collector, SourceError
-from .fontmetrics import count_lines
+from .shaping import line_count
 from .sources import Book, Chapter, Narration, Page, Sources, Style
 from .symbols import Symbol
 
 LINE_HEIGHT = {"nastaliq": 2.4, "amiri": 2.0, "naskh": 2.0, "latin": 1.4}  # times the size
 MARGIN = 40
-BOTTOM_BAR = 150    # the page controls lie over the bottom of the stage
+BOTTOM_BAR = 170    # the bookmark label (top at 1164) and the page controls lie over the stage's bottom
 GAP = 28
 
 
@@ -39,7 +39,7 @@ def content_class(page: int) -> str:
 def text_symbol(cls: str, page: Page, text: str, *, font: str, size: float, color: str,
                 align: str, width: float, direction: str = "rtl") -> tuple[Symbol, float]:
     lh = math.ceil(size * LINE_HEIGHT[font])
-    lines = count_lines(text, font, size, width)
+    lines = line_count(text, font, size, width, direction)
     height = lines * lh + math.ceil(size * 0.3)  # room for the ink below the last line
     body = {"font": font, "size": size, "color": color, "align": align, "direction": direction,
             "width": width, "height": height, "lineHeight": lh, "wrap": True, "input": False,
