@@ -6,7 +6,10 @@
 #include "audio/narration_clip.h"
 #include "audio/segment_clip.h"
 #include "audio/title_clip.h"
+#include "book/chapter_menu.h"
 #include "book/mc_con_18.h"
+#include "bookmarks/bar_bg_book_row.h"
+#include "bookmarks/mc_book_me_30.h"
 #include "shell/close_clip.h"
 #include "shell/language_clips.h"
 #include "shell/mc_page_dialog_1045.h"
@@ -32,6 +35,10 @@ ClassRegistry appClasses() {
   addTitleClasses(reg);
   reg.add<mcAudioNamaz_547>("mcAudioNamaz_547");
   reg.add<mcPlayer_153>("mcPlayer_153");
+  addMenuClasses(reg);
+  // Bookmarks: the clip on the book's pages and the rows of its list.
+  reg.add<mcBookMe_30>("mcBookMe_30");
+  reg.add<BarBgBookRow>("BarBgBookRow");
   return reg;
 }
 

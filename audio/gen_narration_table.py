@@ -7,10 +7,12 @@ The list's columns are class,family,page,slot,play,end; a blank end means the en
 the clip's audio and is found at run time from its "s" label. The content compiler checks the
 list in depth; this only refuses what would make a wrong table.
 """
-import csv
 import re
 import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tools"))
+from gen_table import fail, read_rows, write_if_changed  # noqa: E402
 
 HEADER = ["class", "family", "page", "slot", "play", "end"]
 FAMILIES = {"narration": "NarrationFamily::Narration", "list": "NarrationFamily::List"}
@@ -18,22 +20,8 @@ SLOTS = {"mcSound0", "clip.mcSound0"}
 NAME = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 
 
-def fail(where: str, why: str) -> None:
-    sys.exit(f"{where}: {why}")
-
-
 def rows(path: Path):
-    with path.open(encoding="utf-8", newline="") as f:
-        table = list(csv.reader(f))
-    if not table or [c.strip() for c in table[0]] != HEADER:
-        fail(str(path), f"the first line must be {','.join(HEADER)}")
-    for line, row in enumerate(table[1:], start=2):
-        where = f"{path}:{line}"
-        if not any(c.strip() for c in row):
-            continue
-        if len(row) != len(HEADER):
-            fail(where, f"has {len(row)} columns, not {len(HEADER)}")
-        cls, family, page, slot, play, end = (c.strip() for c in row)
+    for where, (cls, family, page, slot, play, end) in read_rows(path, HEADER):
         if not NAME.match(cls):
             fail(where, f"{cls!r} is not a class name")
         if family not in FAMILIES:
@@ -58,10 +46,7 @@ def main() -> None:
             lines.append(f'{{"{cls}", {family}, {page}, "{slot}", {play}, {end}}},')
     else:
         print(f"gen_narration_table: {src} is missing; the table is empty", file=sys.stderr)
-    text = "\n".join(lines) + "\n"
-    out.parent.mkdir(parents=True, exist_ok=True)
-    if not (out.is_file() and out.read_text(encoding="utf-8") == text):
-        out.write_text(text, encoding="utf-8")
+    write_if_changed(out, lines)
 
 
 if __name__ == "__main__":

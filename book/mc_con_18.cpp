@@ -11,11 +11,6 @@ namespace {
 constexpr double kArmingDelayMs = 50;
 constexpr double kScrollDurationMs = 500;
 constexpr double kHoldArea = 10;
-
-Point stagePoint(const Event& e) {
-  if (auto* p = dynamic_cast<const PointerEvent*>(&e)) return {p->stageX, p->stageY};
-  return {};
-}
 }  // namespace
 
 mcCon_18::mcCon_18(Runtime& rt, const SymbolDef& symbol) : Clip(rt, symbol) {
@@ -87,7 +82,7 @@ void mcCon_18::setScroller(DisplayObject* content) {
 void mcCon_18::onTouchDown(Event& e) {
   // Contents armed on earlier pages keep their listeners; only the armed one scrolls.
   if (_mouseOver || !_scroller || e.currentTarget() != _scroller->content()) return;
-  _scroller->drag(stagePoint(e));
+  _scroller->drag(stagePointOf(e));
   _mouseOver = true;
   DisplayObject* content = child("clip");
   stY = content ? static_cast<std::int32_t>(std::abs(content->y())) : 0;
@@ -95,7 +90,7 @@ void mcCon_18::onTouchDown(Event& e) {
 
 void mcCon_18::onTouchMove(Event& e) {
   if (!_mouseOver || !_scroller || e.currentTarget() != _scroller->content()) return;
-  _scroller->drag(stagePoint(e));
+  _scroller->drag(stagePointOf(e));
 }
 
 void mcCon_18::onTouchUp(Event&) {

@@ -7,6 +7,7 @@
 
 #include "book/page_kinds.h"
 #include "runtime/runtime.h"
+#include "runtime/scroll/drag_point.h"
 #include "runtime/scroll/kinetic_scroller.h"
 
 namespace zl {

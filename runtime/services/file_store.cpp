@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,6 +32,20 @@ bool writeAll(int fd, const std::string& data) {
   }
   return true;
 }
+// A free name beside the store file that says why and when it was set aside, so a later copy
+// never overwrites an earlier one: kelvanor_free.json.unreadable-20261224T110152Z(-2...).
+std::string asideName(const std::string& path, const std::string& why) {
+  std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  std::string base = path + "." + why + "-" + stamp;
+  std::string name = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(name, ec); ++n) name = base + "-" + std::to_string(n);
+  return name;
+}
 }  // namespace
 
 FileStore::FileStore(std::string path, DebugLog* log) : path_(std::move(path)), log_(log) {
@@ -41,10 +57,9 @@ FileStore::FileStore(std::string path, DebugLog* log) : path_(std::move(path)), 
   nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
   if (!in || j.is_discarded() || !j.is_object()) {
     // Keep the unreadable file for inspection and start from nothing.
-    std::string aside = path_ + ".unreadable";
-    for (int n = 1; fs::exists(aside, ec); ++n) aside = path_ + ".unreadable." + std::to_string(n);
+    std::string aside = asideName(path_, "unreadable");
     fs::rename(path_, aside, ec);
-    logLine(log_, "store file unreadable, moved aside to " + aside);
+    logLine(log_, "store file " + path_ + " unreadable, moved aside to " + aside);
     return;
   }
   values_ = std::move(j);
@@ -58,6 +73,18 @@ std::optional<nlohmann::json> FileStore::get(const std::string& key) const {
 
 void FileStore::set(const std::string& key, nlohmann::json value) {
   values_[key] = std::move(value);
+}
+
+std::string FileStore::keepCopyAside(const std::string& why) {
+  std::error_code ec;
+  if (!fs::exists(path_, ec)) return {};
+  std::string aside = asideName(path_, why);
+  if (!fs::copy_file(path_, aside, ec)) {
+    logLine(log_, "could not keep a copy of " + path_ + ": " + ec.message());
+    return {};
+  }
+  logLine(log_, "kept a copy of " + path_ + " as " + aside);
+  return aside;
 }
 
 bool FileStore::flush() {

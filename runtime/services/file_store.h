@@ -16,6 +16,7 @@ class FileStore : public LocalStore {
   std::optional<nlohmann::json> get(const std::string& key) const override;
   void set(const std::string& key, nlohmann::json value) override;
   bool flush() override;
+  std::string keepCopyAside(const std::string& why) override;
   const nlohmann::json& values() const { return values_; }
 
  private:

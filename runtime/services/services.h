@@ -30,6 +30,9 @@ class LocalStore {
   virtual std::optional<nlohmann::json> get(const std::string& key) const = 0;
   virtual void set(const std::string& key, nlohmann::json value) = 0;
   virtual bool flush() = 0;  // false when the data could not be written
+  // Copies what is stored now to a new timestamped name before a caller replaces a value it
+  // cannot use; returns where the copy went, empty when there was nothing to copy or it failed.
+  virtual std::string keepCopyAside(const std::string& /*why*/) { return {}; }
 };
 
 class StoreService {

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 
 #include "runtime/services/file_store.h"
 #include "tests/support/fixture.h"
@@ -44,18 +46,62 @@ TEST(Store, UnflushedValuesAreNotWritten) {
   EXPECT_FALSE(again.open("a")->get("k"));
 }
 
-TEST(Store, UnreadableFileIsMovedAsideAndTreatedAsAbsent) {
+// Files beside the store whose names begin with `prefix`, with their contents.
+std::map<std::string, std::string> filesStartingWith(const std::string& dir,
+                                                     const std::string& prefix) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    std::string name = e.path().filename().string();
+    if (name.rfind(prefix, 0) == 0) out[name] = test::readFile(e.path().string());
+  }
+  return out;
+}
+
+TEST(Store, UnreadableFileIsMovedAsideUnderATimestampAndTreatedAsAbsent) {
   std::string dir = test::freshDir("store");
   std::ofstream(dir + "/a.json") << "{not json";
   Lines log;
   FileStoreService s(dir, &log);
   LocalStore* st = s.open("a");
   EXPECT_FALSE(st->get("k"));
-  EXPECT_TRUE(fs::exists(dir + "/a.json.unreadable"));
-  EXPECT_FALSE(log.lines.empty());
+  auto aside = filesStartingWith(dir, "a.json.unreadable-");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(aside.begin()->second, "{not json");
+  // a.json.unreadable-YYYYMMDDTHHMMSSZ
+  EXPECT_EQ(aside.begin()->first.size(), std::string("a.json.unreadable-20261224T110152Z").size());
+  ASSERT_FALSE(log.lines.empty());
+  EXPECT_NE(log.lines.back().find(dir + "/a.json"), std::string::npos) << "names the file";
   st->set("k", 2);
   EXPECT_TRUE(st->flush());
-  EXPECT_TRUE(fs::exists(dir + "/a.json.unreadable")) << "the broken copy is kept";
+  EXPECT_EQ(filesStartingWith(dir, "a.json.unreadable-"), aside) << "the broken copy is kept";
+}
+
+TEST(Store, SecondUnreadableFileInTheSameSecondGetsItsOwnName) {
+  std::string dir = test::freshDir("store");
+  for (const char* text : {"first", "second"}) {
+    std::ofstream(dir + "/a.json") << text;
+    FileStoreService s(dir, nullptr);
+    s.open("a");
+  }
+  auto aside = filesStartingWith(dir, "a.json.unreadable-");
+  ASSERT_EQ(aside.size(), 2u);
+  std::set<std::string> texts;
+  for (const auto& [name, text] : aside) texts.insert(text);
+  EXPECT_EQ(texts, (std::set<std::string>{"first", "second"}))
+      << "neither copy overwrote the other";
+}
+
+TEST(Store, KeepCopyAsideCopiesTheFileAndLeavesItInPlace) {
+  std::string dir = test::freshDir("store");
+  FileStoreService s(dir, nullptr);
+  LocalStore* st = s.open("a");
+  EXPECT_EQ(st->keepCopyAside("odd"), "") << "nothing on disk yet";
+  st->set("k", "v");
+  ASSERT_TRUE(st->flush());
+  std::string copy = st->keepCopyAside("odd");
+  ASSERT_FALSE(copy.empty());
+  EXPECT_EQ(copy.rfind(dir + "/a.json.odd-", 0), 0u) << copy;
+  EXPECT_EQ(test::readFile(copy), test::readFile(dir + "/a.json"));
 }
 
 TEST(Store, RefusesNamesThatAreNotPlainFileNames) {

@@ -15,6 +15,7 @@ from dataclasses import dataclass
 
 from . import geometry
 from .errors import Collector, SourceError
+from .menus import Menu
 from .shaping import line_count
 from .sources import Book, Chapter, Narration, Page, Sources, Style
 from .symbols import Symbol
@@ -32,7 +33,12 @@ class ComposedBook:
     heights: dict[int, float]            # page -> content height
 
 
-def content_class(page: int) -> str:
+def content_class(page: int, book: Book | None = None) -> str:
+    """A menu page's content is the menu itself; every other page's is page_NNN."""
+    if book is not None:
+        for m in book.menus:
+            if m.page == page:
+                return m.cls
     return f"page_{page:03d}"
 
 
@@ -57,7 +63,9 @@ class PageBuilder:
         self.library = library
         self.stage_h = stage_h
         self.stage_w = stage_w
-        self.cls = content_class(page.number)
+        self.cls = content_class(page.number, book)
+        self.menu: Menu | None = next((m for m in book.menus if m.page == page.number), None)
+        self.buttons: list[dict] = []  # a menu's chapter buttons, over the rows of its list
         self.symbols: list[Symbol] = []
         self.placements: list[dict] = []
         self.rects: list[dict] = []    # the page's background drawing, one shape under everything
@@ -93,6 +101,8 @@ class PageBuilder:
         else:
             height = self.text_page()
         bg = Symbol(f"{self.cls}_bg", "shape", {"rects": self.rects}, self.page.file, "kind")
+        if self.menu:
+            self.add_menu_buttons()
         clip_place = [dict(p) for p, _ in self.page.clip_place]
         content = Symbol(self.cls, "clip", {"frames": 1, "placements": [{"symbol": bg.cls}] + self.placements
                                             + clip_place}, self.page.file, "(page)")
@@ -135,6 +145,7 @@ class PageBuilder:
                               color=s.ink, align="right", width=width - 160)
                 self.add_text("tocpage", str(ch.page), MARGIN + 20, y + 22, font="latin", size=26,
                               color=ch.colour, align="left", width=100, direction="ltr")
+                self.buttons.append({"chapter": ch, "x": MARGIN, "y": y, "width": width, "height": row_h - 12})
                 y += row_h
         if self.page.more:
             y += 10
@@ -158,6 +169,33 @@ class PageBuilder:
         if "ornament_band" in self.library:
             self.placements.insert(0, {"symbol": "ornament_band", "y": band + 6})
         return height
+
+    def add_menu_buttons(self) -> None:
+        """One button `btnN` per listed chapter over its row, in a clip named as the menu wants,
+        placed above the texts so a touch anywhere on a row reaches its button."""
+        menu = self.menu
+        holder = f"{self.cls}_{menu.container}"
+        placements = []
+        for b in self.buttons:
+            n = b["chapter"].number
+            box = {"x": 0, "y": 0, "width": b["width"], "height": b["height"], "radius": 16}
+            states = {
+                "up": {**box, "stroke": b["chapter"].colour, "strokeWidth": 3},
+                "down": {**box, "fill": "#30" + b["chapter"].colour[-6:], "stroke": b["chapter"].colour,
+                         "strokeWidth": 4},
+                "hit": {**box, "fill": "#FF000000"},
+            }
+            body = {}
+            for state, rect in states.items():
+                shape = Symbol(f"{holder}_btn{n}_{state}", "shape", {"rects": [rect]}, self.page.file, "contents")
+                self.symbols.append(shape)
+                body[state] = [{"symbol": shape.cls}]
+            button = Symbol(f"{holder}_btn{n}", "button", body, self.page.file, "contents")
+            self.symbols.append(button)
+            placements.append({"name": f"btn{n}", "symbol": button.cls, "x": b["x"], "y": b["y"]})
+        self.symbols.append(Symbol(holder, "clip", {"frames": 1, "placements": placements}, self.page.file,
+                                   "contents"))
+        self.placements.append({"name": menu.container, "symbol": holder})
 
     def title_page(self) -> float:
         s, W, H = self.style, self.stage_w, self.stage_h
@@ -232,7 +270,7 @@ def compose_book(src: Sources) -> ComposedBook:
     book_placements: list[dict] = []
     book_fields: dict = {}
     for page in book.pages:
-        book_placements.append({"name": "clip", "symbol": content_class(page.number),
+        book_placements.append({"name": "clip", "symbol": content_class(page.number, book),
                                 "first": page.number, "last": page.number})
     for row in book.narration:
         sym = Symbol(row.cls, "clip", {"frames": 1}, book.narration_file, f"line {row.row} ({row.cls})")
@@ -242,12 +280,15 @@ def compose_book(src: Sources) -> ComposedBook:
             placement.update(first=row.page, last=row.page)
             book_placements.append(placement)
         else:
-            content[content_class(row.page)].body["placements"].append(placement)
+            content[content_class(row.page, book)].body["placements"].append(placement)
     for page in book.pages:
         for placement, where in page.page_place:
             # reported against the page file it was written in, not book.toml
             book_fields[("placements", len(book_placements))] = (page.file, where)
             book_placements.append({**placement, "first": page.number, "last": page.number})
+    for placement, where in book.place:
+        book_fields[("placements", len(book_placements))] = (book.file, where)
+        book_placements.append(dict(placement))
     count = len(book.pages)
     labels = {f"_{c.number}": c.page for c in book.chapters}
     book_sym = Symbol(book.cls, "clip", {"frames": count, "labels": labels, "stops": list(range(1, count + 1)),

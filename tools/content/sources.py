@@ -11,6 +11,7 @@ from pathlib import Path
 
 from .errors import Collector, SourceError
 from .fields import NAME, Fields
+from .menus import Menu, read_menus
 from .symbols import Symbol, read_placement, read_symbol_file
 
 PAGE_KINDS = ("first", "still", "scrolling", "content-slot", "last")
@@ -97,6 +98,11 @@ class Book:
     pages: list[Page]
     narration: list[Narration]
     narration_file: str
+    # Placements on the book's own timeline (the bookmark clip): (placement, field path); first
+    # and last default to the whole book.
+    place: list[tuple[dict, str]] = field(default_factory=list)
+    menus: list[Menu] = field(default_factory=list)
+    menus_file: str = ""
 
 
 @dataclass
@@ -167,11 +173,12 @@ def load_book(assets: Path) -> Book:
     book_dir = assets / "book"
     book_file = book_dir / "book.toml"
     shown = rel(assets, book_file)
-    f = Fields(read_toml(book_file, shown), shown).only("class", "speech", "style", "chapters")
+    f = Fields(read_toml(book_file, shown), shown).only("class", "speech", "style", "chapters", "place")
     cls = f.text("class", required=True, pattern=NAME)
     speech = read_speech(f.table("speech", required=True))
     style = read_style(f.table("style", required=True))
     chapters_f = f.tables("chapters")
+    place = [(read_placement(pf), pf.path) for pf in f.tables("place")]
     f.finish()
 
     errors = Collector()
@@ -189,8 +196,29 @@ def load_book(assets: Path) -> Book:
     narration_path = book_dir / "narration.csv"
     narration_shown = rel(assets, narration_path)
     narration = errors.run(read_narration, narration_path, narration_shown, kinds) or []
+    errors.run(check_book_place, place, len(found), shown)
+    menus_path = book_dir / "menus.csv"
+    menus_shown = rel(assets, menus_path)
+    menus = errors.run(read_menus, menus_path, menus_shown, pages, chapters) or []
     errors.check()
-    return Book(shown, cls, chapters, speech, style, pages, narration, narration_shown)
+    return Book(shown, cls, chapters, speech, style, pages, narration, narration_shown, place, menus,
+                menus_shown)
+
+
+def check_book_place(place: list[tuple[dict, str]], count: int, file: str) -> None:
+    for placement, where in place:
+        if placement.get("name") in ("clip", "mcSound0"):
+            raise SourceError(file, f"{where}.name", f"{placement['name']!r} is placed by the compiler on "
+                                                     "each page")
+        placement.setdefault("first", 1)
+        placement.setdefault("last", count)
+        for key in ("first", "last"):
+            if placement[key] > count:
+                raise SourceError(file, f"{where}.{key}", f"{placement[key]} is past the book's last page "
+                                                          f"({count})")
+        if placement["last"] < placement["first"]:
+            raise SourceError(file, f"{where}.last", f"{placement['last']} comes before first "
+                                                     f"({placement['first']})")
 
 
 def read_speech(f: Fields) -> SpeechSettings:

@@ -1,0 +1,55 @@
+#include "book/chapter_menu.h"
+
+#include "book/mc_con_18.h"
+#include "shell/zelvaro.h"
+
+namespace zl {
+
+ChapterMenu::ChapterMenu(Runtime& rt, const SymbolDef& symbol, const MenuRow& row)
+    : Clip(rt, symbol), row_(row) {
+  addFrameScript(1, [this] { wire(); });
+}
+
+void ChapterMenu::wire() {
+  parents = Ref<Clip>(parentClip());
+  DisplayObject* holder = child(row_.container);
+  if (!holder) return;
+  const char* type = row_.answers == MenuAnswers::TouchEnd ? ev::TouchEnd : ev::Tap;
+  for (const auto& c : holder->children()) {
+    if (c->kind() != DisplayKind::Button) continue;
+    // Keyed: wiring again on a later showing adds nothing.
+    c->addListener(type, *this, "gotoChapter", [this](Event& e) { gotoChapter(e); });
+  }
+}
+
+void ChapterMenu::gotoChapter(Event& e) {
+  Clip* book = parents ? parents.get() : parentClip();
+  if (!book) return;
+  if (row_.guard >= 0) {
+    auto* pages = dynamic_cast<mcCon_18*>(book);
+    if (pages && pages->getDiff() > row_.guard) return;  // the touch ended a scroll
+  }
+  DisplayObject* button = e.currentTarget();
+  if (!button) return;
+  std::string number = button->name();
+  if (auto at = number.find("btn"); at != std::string::npos) number.erase(at, 3);
+  std::string label = "_" + number;
+  if (!book->hasLabel(label)) {
+    runtime().log("chapter menu " + className() + ": the book has no label " + label);
+    return;
+  }
+  // This menu is the page's content: the move destroys it, so nothing after it uses `this`.
+  book->gotoAndStop(label);
+  if (Zelvaro* root = Zelvaro::ROOT.get()) root->manageNP();
+}
+
+void addMenuClasses(ClassRegistry& reg) {
+  for (const MenuRow& row : menuTable()) {
+    const MenuRow* r = &row;
+    reg.add(row.className, [r](Runtime& rt, const SymbolDef& s) {
+      return std::make_unique<ChapterMenu>(rt, s, *r);
+    });
+  }
+}
+
+}  // namespace zl

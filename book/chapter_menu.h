@@ -1,0 +1,28 @@
+#pragma once
+// A chapter menu: a page's content whose buttons `btnN` each move the book to the label "_N",
+// the first page of chapter N. The tap menus (`ch2_137`, `ch3_5_menu_523`, `ch3_21_menu_682`)
+// and the chapter index (`mcIndex2_48`, answering a touch end unless the page was scrolled)
+// are this one behaviour, told apart by their row of the menu table.
+
+#include "book/menu_table.h"
+#include "runtime/runtime.h"
+
+namespace zl {
+
+class ChapterMenu : public Clip {
+ public:
+  ChapterMenu(Runtime& rt, const SymbolDef& symbol, const MenuRow& row);
+
+  void gotoChapter(Event& e);
+  const MenuRow& row() const { return row_; }
+
+  Ref<Clip> parents;  // the book, taken when the buttons are wired
+
+ private:
+  void wire();
+  const MenuRow& row_;
+};
+
+void addMenuClasses(ClassRegistry& reg);
+
+}  // namespace zl

@@ -1,0 +1,84 @@
+#include "bookmarks/bookmark_flags.h"
+
+namespace zl {
+
+namespace {
+bool isFlagList(const nlohmann::json& v) {
+  if (!v.is_array()) return false;
+  for (const auto& e : v)
+    if (!e.is_boolean()) return false;
+  return true;
+}
+}  // namespace
+
+LoadedFlags readFlags(const std::optional<nlohmann::json>& stored, int pages) {
+  const size_t want = static_cast<size_t>(pages < 0 ? 0 : pages) + 1;
+  LoadedFlags out;
+  if (!stored) {
+    out.flags.assign(want, false);
+    out.found = StoredFlags::Absent;
+    return out;
+  }
+  if (!isFlagList(*stored)) {
+    out.flags.assign(want, false);
+    out.found = StoredFlags::NotAList;
+    return out;
+  }
+  for (const auto& e : *stored) out.flags.push_back(e.get<bool>());
+  // Padding and cutting both work at the end, so every kept mark stays on its page.
+  out.found = out.flags.size() == want ? StoredFlags::Fitting : StoredFlags::Resized;
+  out.flags.resize(want, false);
+  return out;
+}
+
+BookmarkFlagStore::BookmarkFlagStore(LocalStore* store, std::string storeName, Log log)
+    : store_(store), name_(std::move(storeName)), log_(std::move(log)) {}
+
+std::vector<bool> BookmarkFlagStore::load(int pages) {
+  if (!store_) {
+    log_("bookmarks: the store " + name_ + " could not be opened; marks last only this run");
+    return readFlags(std::nullopt, pages).flags;
+  }
+  std::optional<nlohmann::json> stored = store_->get(kBookmarkKey);
+  LoadedFlags loaded = readFlags(stored, pages);
+  switch (loaded.found) {
+    case StoredFlags::NotAList: {
+      std::string copy = store_->keepCopyAside("not-flags");
+      log_("bookmarks: " + name_ + " holds " + std::string(stored->type_name()) + " under " +
+           kBookmarkKey + ", not a list of booleans; starting afresh" +
+           (copy.empty() ? std::string() : ", the old file kept as " + copy));
+      break;
+    }
+    case StoredFlags::Resized:
+      log_("bookmarks: " + name_ + " held " + std::to_string(stored->size()) +
+           " flags, brought to " + std::to_string(loaded.flags.size()));
+      break;
+    case StoredFlags::Absent:
+    case StoredFlags::Fitting:
+      break;
+  }
+  if (loaded.mustSave()) save(loaded.flags);
+  return loaded.flags;
+}
+
+bool BookmarkFlagStore::save(const std::vector<bool>& flags) {
+  if (!store_) return false;
+  nlohmann::json list = nlohmann::json::array();
+  for (bool b : flags) list.push_back(b);
+  store_->set(kBookmarkKey, std::move(list));
+  bool ok = false;
+  try {
+    ok = store_->flush();
+  } catch (const std::exception& e) {
+    log_("bookmarks: flushing " + name_ + " threw: " + e.what());
+  }
+  if (!ok)
+    log_("bookmarks: " + name_ + " not written; the marks stay in memory and the next change " +
+         "writes them again");
+  else if (unsaved_)
+    log_("bookmarks: " + name_ + " written again");
+  unsaved_ = !ok;
+  return ok;
+}
+
+}  // namespace zl

@@ -1,0 +1,219 @@
+#include "bookmarks/mc_book_me_30.h"
+
+#include "bookmarks/bar_bg_book_row.h"
+#include "shell/const.h"
+#include "shell/zelvaro.h"
+
+namespace zl {
+
+namespace {
+constexpr double kListWidth = 750;
+constexpr double kListHeight = 610;
+constexpr double kScrollDurationMs = 500;
+constexpr double kHoldArea = 10;
+
+void show(DisplayObject* o, bool visible) {
+  if (o) o->setVisible(visible);
+}
+
+// The row whose button the event was registered on.
+BarBgBookRow* rowOf(const Event& e) {
+  DisplayObject* button = e.currentTarget();
+  return button ? dynamic_cast<BarBgBookRow*>(button->parent()) : nullptr;
+}
+}  // namespace
+
+mcBookMe_30::mcBookMe_30(Runtime& rt, const SymbolDef& symbol) : Clip(rt, symbol) {
+  addFrameScript(1, [this] { start(); });
+}
+
+mcBookMe_30::~mcBookMe_30() = default;
+
+Clip* mcBookMe_30::marker() const { return childAs<Clip>("mcBookMark"); }
+DisplayObject* mcBookMe_30::window() const { return child("mcWinBookList"); }
+DisplayObject* mcBookMe_30::listContainer() const {
+  DisplayObject* w = window();
+  return w ? w->child("mcCon") : nullptr;
+}
+
+bool mcBookMe_30::flag(int page) const {
+  auto& flags = Zelvaro::arrBookMe;
+  return page >= 0 && static_cast<size_t>(page) < flags.size() && flags[static_cast<size_t>(page)];
+}
+
+void mcBookMe_30::setFlag(int page, bool on) {
+  auto& flags = Zelvaro::arrBookMe;
+  // Entry 0 belongs to no page; a page past the list (a book longer than its flags) is skipped.
+  if (page >= 1 && static_cast<size_t>(page) < flags.size()) flags[static_cast<size_t>(page)] = on;
+}
+
+bool mcBookMe_30::markerRestsOn(const char* label) const {
+  Clip* m = marker();
+  return m && m->currentLabel() == label;
+}
+
+void mcBookMe_30::start() {
+  isPressed = false;
+  setScroller(listContainer());
+  book_ = Ref<Clip>(parentClip());
+  setUpArray();
+  frameNumber = 0;
+  auto on = [this](DisplayObject* o, const char* key, void (mcBookMe_30::*handler)(Event&)) {
+    if (o)
+      o->addListener(ev::Click, *this, key, [this, handler](Event& e) { (this->*handler)(e); });
+  };
+  on(marker(), "clickHandler", &mcBookMe_30::clickHandler);
+  show(window(), false);
+  on(child("btnBookmarks"), "showBookListHandler", &mcBookMe_30::showBookListHandler);
+  if (DisplayObject* w = window()) {
+    on(w->child("btnCloseBookMarkWin"), "closeHandler", &mcBookMe_30::closeHandler);
+    on(w->child("btnRemoveBookmark"), "removeBookmarkHandler", &mcBookMe_30::removeBookmarkHandler);
+    on(w->child("btnAddBookMark"), "addBookmarkHandler", &mcBookMe_30::addBookmarkHandler);
+  }
+}
+
+void mcBookMe_30::setUpArray() {
+  LocalStore* store = runtime().services().store
+                          ? runtime().services().store->open(Const::SHARED_OBJ_NAME)
+                          : nullptr;
+  Zelvaro::so_Bookmark = store;
+  store_.emplace(store, Const::SHARED_OBJ_NAME, [this](const std::string& s) { runtime().log(s); });
+  int pages = book() ? book()->totalFrames() : 0;
+  Zelvaro::arrBookMe = store_->load(pages);
+  runtime().addEnterFrame(*this, "enterFrameHnadler", [this] { enterFrameHnadler(); });
+}
+
+void mcBookMe_30::saveToDisk() {
+  // A failed flush is logged by the store; the flags in memory stay, and every later change
+  // writes the whole list again.
+  if (store_) store_->save(Zelvaro::arrBookMe);
+}
+
+void mcBookMe_30::enterFrameHnadler() {
+  Clip* b = book();
+  if (!b) return;
+  int page = b->currentFrame();
+  if (page == frameNumber) return;
+  frameNumber = page;
+  Clip* m = marker();
+  if (!m) return;
+  if (!flag(page) && markerRestsOn("red")) m->play();
+  if (flag(page) && markerRestsOn("gray")) m->play();
+}
+
+void mcBookMe_30::clickHandler(Event&) {
+  // Decided by the marker's resting frame: a click during a transition changes no mark.
+  if (markerRestsOn("gray")) {
+    setFlag(frameNumber, true);
+    grayRedCommonTask();
+  } else if (markerRestsOn("red")) {
+    setFlag(frameNumber, false);
+    grayRedCommonTask();
+  }
+  manageTop2Buttons();
+}
+
+void mcBookMe_30::grayRedCommonTask() {
+  if (Clip* m = marker()) m->play();
+  saveToDisk();
+}
+
+void mcBookMe_30::showBookListHandler(Event&) {
+  if (DisplayObject* w = window()) w->setVisible(!w->visible());
+  manageTop2Buttons();
+}
+
+void mcBookMe_30::manageTop2Buttons() {
+  DisplayObject* w = window();
+  if (!w) return;
+  bool marked = flag(frameNumber);
+  show(w->child("btnAddBookMark"), !marked);
+  show(w->child("btnRemoveBookmark"), marked);
+  DisplayObject* list = listContainer();
+  if (!list) return;
+  while (!list->children().empty()) list->removeChild(list->children().back().get());
+  int pages = book() ? book()->totalFrames() : 0;
+  for (int page = 1; page <= pages; ++page) {
+    if (!flag(page)) continue;
+    std::unique_ptr<DisplayObject> made = runtime().create("BarBgBookRow");
+    auto* row = dynamic_cast<BarBgBookRow*>(made.get());
+    if (!row) {
+      runtime().log("bookmarks: the document has no row symbol BarBgBookRow; the list stays empty");
+      return;
+    }
+    row->setX(0);
+    row->setY(kFirstRowY + list->subtreeBounds().height);
+    list->addChild(std::move(made));
+    if (auto* txt = row->childAs<TextField>("txtPageNumber")) txt->setText(std::to_string(page));
+    row->num = page;
+    if (DisplayObject* open = row->child("btnOpen"))
+      open->addListener(ev::Click, *this, "openPageHandler",
+                        [this](Event& e) { openPageHandler(e); });
+    if (DisplayObject* del = row->child("btnDeleteBook"))
+      del->addListener(ev::Click, *this, "deleteBookBarkHandler",
+                       [this](Event& e) { deleteBookBarkHandler(e); });
+  }
+}
+
+void mcBookMe_30::openPageHandler(Event& e) {
+  BarBgBookRow* row = rowOf(e);
+  Clip* b = book();
+  if (!row || !b) return;
+  int page = row->num;
+  show(window(), false);
+  b->gotoAndStop(page);
+  if (Zelvaro* root = Zelvaro::THIS.get()) root->manageNP();
+}
+
+void mcBookMe_30::deleteBookBarkHandler(Event& e) {
+  BarBgBookRow* row = rowOf(e);
+  if (!row) return;
+  int n = row->num;
+  setFlag(n, false);
+  if (n == frameNumber && markerRestsOn("red"))
+    grayRedCommonTask();
+  else
+    saveToDisk();
+  // Rebuilding removes this row, whose button is still dispatching: nothing below touches it.
+  manageTop2Buttons();
+}
+
+void mcBookMe_30::closeHandler(Event&) { show(window(), false); }
+
+void mcBookMe_30::addBookmarkHandler(Event& e) { clickHandler(e); }
+void mcBookMe_30::removeBookmarkHandler(Event& e) { clickHandler(e); }
+
+void mcBookMe_30::setScroller(DisplayObject* content) {
+  if (!content) return;
+  content->addListener(ev::PointerDown, *this, "onTouchDown", [this](Event& e) { onTouchDown(e); });
+  content->addListener(ev::PointerMove, *this, "onTouchMove", [this](Event& e) { onTouchMove(e); });
+  runtime().stage().addListener(ev::PointerUp, *this, "onTouchUp",
+                                [this](Event& e) { onTouchUp(e); });
+  if (scroller) return;
+  scroller = std::make_unique<KineticScroller>(runtime());
+  scroller->setContent(content);
+  scroller->setBounds(kListWidth, kListHeight);
+  scroller->setAxis(KineticScroller::Axis::Vertical);
+  scroller->setEase(easeOutExpo);
+  scroller->setDuration(kScrollDurationMs);
+  scroller->setHoldArea(kHoldArea);
+  scroller->setPullPastEdges(true);
+  scroller->setPosition(0);
+}
+
+void mcBookMe_30::onTouchDown(Event& e) {
+  if (isPressed || !scroller) return;
+  scroller->drag(stagePointOf(e));
+  isPressed = true;
+}
+
+void mcBookMe_30::onTouchMove(Event& e) {
+  if (isPressed && scroller) scroller->drag(stagePointOf(e));
+}
+
+void mcBookMe_30::onTouchUp(Event&) {
+  if (scroller) scroller->release();
+  isPressed = false;
+}
+
+}  // namespace zl

@@ -1,0 +1,60 @@
+#pragma once
+// The bookmark clip `mcBookMe`, a child of the book on every page: the marker that shows and
+// toggles the mark of the page on show, the button that opens the list window, and the window
+// whose rows open or unmark the marked pages. The flags live in the root's `arrBookMe` and in
+// the local store, written after every change.
+
+#include <memory>
+#include <optional>
+
+#include "bookmarks/bookmark_flags.h"
+#include "runtime/runtime.h"
+#include "runtime/scroll/drag_point.h"
+#include "runtime/scroll/kinetic_scroller.h"
+
+namespace zl {
+
+class mcBookMe_30 : public Clip {
+ public:
+  mcBookMe_30(Runtime& rt, const SymbolDef& symbol);
+  ~mcBookMe_30() override;
+
+  void setUpArray();
+  void saveToDisk();
+  void enterFrameHnadler();
+  void clickHandler(Event& e);
+  void grayRedCommonTask();
+  void showBookListHandler(Event& e);
+  void manageTop2Buttons();
+  void openPageHandler(Event& e);
+  void deleteBookBarkHandler(Event& e);
+  void closeHandler(Event& e);
+  void addBookmarkHandler(Event& e);
+  void removeBookmarkHandler(Event& e);
+  void setScroller(DisplayObject* content);
+  void onTouchDown(Event& e);
+  void onTouchMove(Event& e);
+  void onTouchUp(Event& e);
+
+  int frameNumber = 0;                        // the page the per-frame check saw last
+  bool isPressed = false;                     // a drag of the list is under way
+  std::unique_ptr<KineticScroller> scroller;  // the list's, made once at start
+
+  // Where the first row of the list stands in the window's container; the rest follow below.
+  static constexpr double kFirstRowY = 162;
+
+ private:
+  void start();
+  Clip* book() const { return book_.get(); }
+  Clip* marker() const;
+  DisplayObject* window() const;
+  DisplayObject* listContainer() const;
+  bool flag(int page) const;
+  void setFlag(int page, bool on);
+  bool markerRestsOn(const char* label) const;
+
+  Ref<Clip> book_;  // the page source: the parent clip
+  std::optional<BookmarkFlagStore> store_;
+};
+
+}  // namespace zl
