@@ -36,6 +36,9 @@ class mcBookMe_30 : public Clip {
   void onTouchMove(Event& e);
   void onTouchUp(Event& e);
 
+  // The last save failed and no change since has written the flags.
+  bool unsaved() const { return store_ && store_->unsaved(); }
+
   int frameNumber = 0;                        // the page the per-frame check saw last
   bool isPressed = false;                     // a drag of the list is under way
   std::unique_ptr<KineticScroller> scroller;  // the list's, made once at start

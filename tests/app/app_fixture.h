@@ -109,14 +109,20 @@ inline const Document& bundleDocument() {
 
 // One run of the application, started as main() starts it.
 struct App {
-  explicit App(Document doc, ClassRegistry reg = appClasses(), std::string install = ZL_BUNDLE)
-      : platform(freshDir("app"), install) {
+  // An empty dataDir: a fresh folder of its own.
+  explicit App(Document doc, ClassRegistry reg = appClasses(), std::string install = ZL_BUNDLE,
+               const std::string& dataDir = "")
+      : platform(dataDir.empty() ? freshDir("app") : dataDir, install) {
     rt = std::make_unique<Runtime>(std::move(doc), std::move(reg), platform.services());
     platform.attach(rt.get());
     installApp(*rt);
     rt->start();
   }
   static App bundle() { return App(bundleDocument()); }
+  // The real bundle keeping its store in dataDir, as a restart with the same data folder does.
+  static App bundleIn(const std::string& dataDir) {
+    return App(bundleDocument(), appClasses(), ZL_BUNDLE, dataDir);
+  }
   static App mini() { return App(parseDocument(kMiniBook), miniClasses(), ZL_FIXTURES); }
 
   // Runs driver commands; a bad line fails the test. Returns what the commands printed.
