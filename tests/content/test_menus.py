@@ -26,6 +26,14 @@ def compile_symbols(assets):
     return {s["class"]: s for s in doc["symbols"]}
 
 
+def assert_refused(test, assets, file, field):
+    with test.assertRaises(SourceErrors) as caught:
+        check(assets)
+    message = str(caught.exception)
+    test.assertIn(f"assets/{file}", message)
+    test.assertIn(field, message)
+
+
 def placed(symbol, name, frame=1):
     found = [p for p in symbol.get("placements", [])
              if p.get("name") == name and p.get("first", 1) <= frame <= p.get("last", p.get("first", 1))]
@@ -81,12 +89,7 @@ class MenuPages(unittest.TestCase):
         ]
         for what, rows, field in cases:
             with self.subTest(what), TempDir() as tmp:
-                assets = fixture_with_menu(tmp, rows)
-                with self.assertRaises(SourceErrors) as caught:
-                    check(assets)
-                message = str(caught.exception)
-                self.assertIn(f"assets/{MENUS}", message)
-                self.assertIn(field, message)
+                assert_refused(self, fixture_with_menu(tmp, rows), MENUS, field)
 
 
 class BookPlacements(unittest.TestCase):
@@ -113,11 +116,7 @@ class BookPlacements(unittest.TestCase):
                 assets = make_assets(tmp)
                 with open(assets / BOOK, "a", encoding="utf-8") as f:
                     f.write("\n[[place]]\n" + body)
-                with self.assertRaises(SourceErrors) as caught:
-                    check(assets)
-                message = str(caught.exception)
-                self.assertIn(f"assets/{BOOK}", message)
-                self.assertIn(field, message)
+                assert_refused(self, assets, BOOK, field)
 
 
 class AuthoredMenusAndBookmarks(unittest.TestCase):

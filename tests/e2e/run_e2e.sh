@@ -33,4 +33,8 @@ echo "== a recitation line repeating"
 mkdir -p "$work/recitation"
 xvfb-run -a -s "-screen 0 1280x1600x24 -br -nolisten tcp" \
   python3 "$here/check_recitation.py" "$exe" "$bundle" "$work/recitation" || status=1
+echo "== bookmarks with the mouse"
+mkdir -p "$work/bookmarks"
+xvfb-run -a -s "-screen 0 720x900x24 -br -nolisten tcp" \
+  python3 "$here/check_bookmarks.py" "$exe" "$bundle" "$work/bookmarks" || status=1
 exit $status

@@ -21,13 +21,16 @@ class DriverError(RuntimeError):
 class Session:
     """One zelvaro process; each command is sent and, where the driver answers, read back."""
 
-    def __init__(self, exe, bundle, work, extra_env=None, verbose=True):
+    def __init__(self, exe, bundle, work, extra_env=None, verbose=True, data_dir="data"):
+        """data_dir under work, or None for the platform's per-user data folder."""
         self.audio_file = os.path.join(work, "heard.raw")
         self.stderr_path = os.path.join(work, "stderr.txt")
         env = dict(os.environ)
         env.update({"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": self.audio_file})
         env.update(extra_env or {})
-        args = [exe, "--bundle", bundle, "--data-dir", os.path.join(work, "data"), "--script", "-"]
+        args = [exe, "--bundle", bundle, "--script", "-"]
+        if data_dir is not None:
+            args[3:3] = ["--data-dir", os.path.join(work, data_dir)]
         if verbose:
             args.append("--verbose")
         self._stderr = open(self.stderr_path, "w")
