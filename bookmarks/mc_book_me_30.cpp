@@ -102,12 +102,11 @@ void mcBookMe_30::enterFrameHnadler() {
 }
 
 void mcBookMe_30::clickHandler(Event&) {
-  // Decided by the marker's resting frame: a click during a transition changes no mark.
-  if (markerRestsOn("gray")) {
-    setFlag(frameNumber, true);
-    grayRedCommonTask();
-  } else if (markerRestsOn("red")) {
-    setFlag(frameNumber, false);
+  // Decided by the marker's resting frame: a click during a transition changes no mark. Before
+  // the first per-frame check there is no page on show to mark (entry 0 belongs to none).
+  bool gray = markerRestsOn("gray"), red = markerRestsOn("red");
+  if (frameNumber >= 1 && (gray || red)) {
+    setFlag(frameNumber, gray);
     grayRedCommonTask();
   }
   manageTop2Buttons();
