@@ -386,5 +386,21 @@ TEST(Bookmarks, AFailedSaveKeepsTheMarksAndTheNextChangeWritesThemAll) {
   }
 }
 
+TEST(Bookmarks, AMarkNotYetWrittenSurvivesTheBookBeingMadeAgain) {
+  std::string dir = test::freshDir("marks");
+  Book b(dir);
+  withFullDisk([&] { b.mark(44); });
+  ASSERT_TRUE(b.marks().unsaved());
+  // Back on page 1 leaves the book for "start"; the start button makes a new one.
+  b.go(1);
+  b.app.run("tap btnBack\nwait 100\n");
+  ASSERT_EQ(b.app.book(), nullptr);
+  b.app.openBook();
+  b.go(44);
+  EXPECT_EQ(b.marker(), "red") << "the new book read the flags the failed write left in memory";
+  b.mark(45);
+  EXPECT_EQ(markedPages(storedValue(dir)), (std::vector<int>{44, 45}));
+}
+
 }  // namespace
 }  // namespace zl
