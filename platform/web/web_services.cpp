@@ -39,6 +39,11 @@ class PersistedStore final : public LocalStore {
     if (ok) zl_js_persist();
     return ok;
   }
+  std::string keepCopyAside(const std::string& why) override {
+    std::string copy = inner_->keepCopyAside(why);
+    if (!copy.empty()) zl_js_persist();  // the copy is kept in the browser's storage too
+    return copy;
+  }
 
  private:
   LocalStore* inner_;
