@@ -146,13 +146,17 @@ class AuthoredMenusAndBookmarks(unittest.TestCase):
             self.assertIn(cls, self.symbols)
         self.assertIsNotNone(placed(self.symbols["mcIndex2_48"], "mcChaptersBtn"))
 
-    def test_the_bookmark_clip_is_on_every_page_above_the_content(self):
-        for page in (1, 88, 177):
+    def test_the_bookmark_clip_is_on_every_page_above_all_else_in_the_book(self):
+        # depth defaults to the order in the list
+        depth = [p.get("depth", i) for i, p in enumerate(self.book["placements"])]
+        for page in range(1, 178):
             with self.subTest(page=page):
                 marks = placed(self.book, "mcBookMe", page)
                 self.assertEqual(marks["symbol"], "mcBookMe_30")
-                names = [p.get("name") for p in self.book["placements"]]
-                self.assertGreater(names.index("mcBookMe"), names.index("clip"))
+                mine = self.book["placements"].index(marks)
+                others = [depth[i] for i, p in enumerate(self.book["placements"])
+                          if i != mine and p.get("first", 1) <= page <= p.get("last", p.get("first", 1))]
+                self.assertGreater(depth[mine], max(others), "the list window covers the page's slots too")
         clip = self.symbols["mcBookMe_30"]
         for name in ("mcBookMark", "btnBookmarks", "mcWinBookList"):
             self.assertIsNotNone(placed(clip, name), name)
