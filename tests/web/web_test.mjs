@@ -247,6 +247,13 @@ async function run() {
   await sleep(600);
   await shotChecked(s, '4-page-5');
 
+  // A bookmark on page 5, kept in the browser's storage.
+  const marker = async () => find((await s.read('zelvaroProbe.dump()')).tree, 'mcCon.mcBookMe.mcBookMark')?.node.label;
+  check(await until(async () => (await marker()) === 'gray'), 'page 5 is not marked yet');
+  await tapPath(s, 'mcCon.mcBookMe.mcBookMark');
+  check(await until(async () => (await marker()) === 'red'), 'a tap on the marker marks page 5');
+  check(await until(async () => (await s.read('zelvaroProbe.dump()')).statics.arrBookMe[5] === true), 'the flag is set');
+
   // The browser's back is the application's Back: a page back, and the app stays.
   await s.page.goBack();
   check(await until(async () => (await pageText(s)) === '04'), `the browser's back steps back a page (page ${await pageText(s)})`);
@@ -264,6 +271,26 @@ async function run() {
   check(await until(async () => !(await s.read("document.getElementById('dialog').open"))), 'the dialog closes on NO!');
   check((await s.read('zelvaroProbe.dump()')).exited === false, 'and the app goes on');
 
+  // After a reload the mark is found again on page 5.
+  await sleep(500);  // the store's copy into the browser's storage is asynchronous
+  await s.page.reload();
+  check(await ready(s.read), 'the app starts again after a reload');
+  await tapPath(s, 'mcPlay.btnPlay');
+  await until(async () => !!find((await s.read('zelvaroProbe.dump()')).tree, 'btnPage'));
+  await sleep(200);
+  check((await s.read('zelvaroProbe.dump()')).statics.arrBookMe[5] === true, 'the stored flags hold page 5 after the reload');
+  await tapPath(s, 'btnPage');
+  await until(async () => !!find((await s.read('zelvaroProbe.dump()')).tree, 'mcPageDialog'));
+  await sleep(100);
+  await tapPath(s, 'mcPageDialog.txtPage');
+  await sleep(100);
+  await s.page.keyboard.type('5');
+  await sleep(100);
+  await tapPath(s, 'mcPageDialog.btnGo');
+  await until(async () => (await pageText(s)) === '05');
+  check(await until(async () => (await marker()) === 'red'), 'the marker is red on page 5 after the reload');
+  await shotChecked(s, '5-marked-after-reload');
+
   // Offline: the service worker serves the app and its first paint.
   check(await until(() => s.read('!!navigator.serviceWorker.controller'), 10000), 'the service worker controls the page');
   offline = true;
@@ -275,7 +302,7 @@ async function run() {
   await s.page.reload();
   check(await ready(s.read), 'the app starts again with the network off');
   await sleep(1500);
-  await shotChecked(s, '5-offline-start');
+  await shotChecked(s, '6-offline-start');
   offline = false;
   await s.page.setOfflineMode(false);
   await s.page.close();
