@@ -23,6 +23,7 @@ if(ZELVARO_CONTENT AND EXISTS ${CMAKE_SOURCE_DIR}/tools/build_content.py)
             --assets ${CMAKE_SOURCE_DIR}/assets --out ${BUNDLE_DIR}
             --cache ${ZELVARO_SPEECH_CACHE}
     DEPENDS ${CONTENT_SOURCES} ${CONTENT_TOOLS}
+            ${CMAKE_SOURCE_DIR}/tools/quran-reference/package-lock.json
     COMMENT "Compiling the book into the bundle"
     USES_TERMINAL)
   add_custom_target(bundle_content ALL DEPENDS ${BUNDLE_DIR}/document.json)

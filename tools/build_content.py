@@ -13,6 +13,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from content.build import build, summary  # noqa: E402
 from content.errors import SourceError, SourceErrors  # noqa: E402
+from content.quran import REFERENCE  # noqa: E402
 from content.speech import SpeechError  # noqa: E402
 
 
@@ -21,10 +22,12 @@ def main(argv=None) -> int:
     parser.add_argument("--assets", required=True, type=Path, help="the authored sources")
     parser.add_argument("--out", required=True, type=Path, help="the bundle folder to write")
     parser.add_argument("--cache", required=True, type=Path, help="where spoken audio is kept between builds")
+    parser.add_argument("--reference", type=Path, default=REFERENCE,
+                        help="the quran-json text that Quranic lines are checked against")
     parser.add_argument("--jobs", type=int, default=None, help="parallel synthesis jobs (default: one per CPU)")
     args = parser.parse_args(argv)
     try:
-        report = build(args.assets, args.out, args.cache, workers=args.jobs)
+        report = build(args.assets, args.out, args.cache, workers=args.jobs, reference=args.reference)
     except SourceErrors as e:
         for err in e.errors:
             print(f"error: {err}", file=sys.stderr)

@@ -10,6 +10,7 @@ import unittest
 
 from fixture import ASSETS
 
+from content import quran
 from content.build import check, document_json
 
 STAGE_H = 1334
@@ -185,6 +186,26 @@ class AuthoredBook(unittest.TestCase):
                     self.assertTrue(b[state], f"{state} state is empty")
                 box = bounds(self.symbols, b["hit"][0]["symbol"])
                 self.assertGreaterEqual(min(box[2] - box[0], box[3] - box[1]), 44, "hit area too small to touch")
+
+
+    # The surahs' pages and the surah each holds; the Ayat al-Kursi page holds 2:255.
+    SURAH_PAGES = {102: 1, 103: 105, 104: 106, 105: 107, 106: 108, 107: 109, 108: 110, 109: 111, 110: 112, 111: 113,
+                   112: 114, 113: 103, 114: 102, 115: 101, 116: 99, 117: 104, 118: 95, 119: 97, 121: 93, 122: 94}
+
+    def test_surah_pages_hold_their_surah_whole_with_its_meaning(self):
+        reference = quran.Reference.load(quran.REFERENCE)
+        whole = {page: {(surah, v) for (s, v) in reference.verses if s == surah}
+                 for page, surah in self.SURAH_PAGES.items()}
+        whole[120] = {(2, 255)}
+        for page, verses in whole.items():
+            with self.subTest(page=page):
+                with open(ASSETS / "book" / "pages" / f"{page:03d}.toml", "rb") as f:
+                    data = tomllib.load(f)
+                refs = [quran.parse_ref(r) for r in data["refs"]]
+                held = {(r.surah, v) for r in refs if r and not r.words for v in range(r.first, r.last + 1)}
+                self.assertEqual(held, verses)
+                self.assertEqual(len(data["meaning"]), len(data["arabic"]))
+                self.assertTrue(all(m.strip() and m != "..." for m in data["meaning"]))
 
 
 class RootTimeline(unittest.TestCase):

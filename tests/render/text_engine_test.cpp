@@ -313,6 +313,39 @@ TEST_F(TextEngineTest, AmiriVowelMarksBecomeMarkGlyphs) {
   EXPECT_GE(marks("بِسْمِ اللَّهِ الرَّحْمَٰنِ الرَّحِيمِ"), 10);
 }
 
+// The content compiler closes each verse with the end-of-ayah mark followed by the verse's number;
+// Amiri draws the digits inside the mark, so the pair is about as wide as the mark alone, not the
+// mark and then the digits.
+TEST_F(TextEngineTest, AVerseEndMarkDrawsItsNumberInsideItself) {
+  TextDef d = urdu(600, 34);
+  d.font = "amiri";
+  d.wrap = false;
+  const double mark = engine.measure(d, "\u06dd").width;
+  ASSERT_GT(mark, 0);
+  for (const char* number : {"\u0661", "\u0661\u0662", "\u0662\u0665\u0665"}) {
+    const double digits = engine.measure(d, number).width;
+    const double together = engine.measure(d, std::string("\u06dd") + number).width;
+    EXPECT_LT(together, mark + 0.5 * digits)
+        << "the digits follow the mark instead of sitting in it";
+    EXPECT_GE(together, mark * 0.9);
+  }
+  // held to the verse's last word by a no-break space, the mark never starts a line: where the
+  // line must break, the word goes down with its mark
+  const std::string words = "\u0642\u064f\u0644\u0652 \u0647\u064f\u0648\u064e ";  // qul huwa
+  const std::string word = "\u0627\u064e\u062d\u064e\u062f\u064c";                 // ahadun
+  const std::string mark1 = "\u06dd\u0661";
+  TextDef field = d;
+  field.wrap = true;
+  field.width = engine.measure(d, words + word).width + 2;
+  const TextLayout& plain = engine.layout(field, words + word + " " + mark1);
+  ASSERT_EQ(plain.lines.size(), 2u);
+  EXPECT_EQ(plain.lines[1].begin, words.size() + word.size() + 1)
+      << "a plain space lets the mark go down alone";
+  const TextLayout& held = engine.layout(field, words + word + "\u00a0" + mark1);
+  ASSERT_EQ(held.lines.size(), 2u);
+  EXPECT_EQ(held.lines[1].begin, words.size()) << "the word goes down with its mark";
+}
+
 TEST_F(TextEngineTest, LineHeightIsTheFontsOwnOrTheStyles) {
   TextDef d = urdu(150, 20);
   const TextLayout& natural = engine.layout(d, kLong);

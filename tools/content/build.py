@@ -8,7 +8,7 @@ import time
 from dataclasses import dataclass
 from pathlib import Path
 
-from . import layout, own_text, recitation_audio, recitations, shaping, speech
+from . import layout, own_text, quran, recitation_audio, recitations, shaping, speech
 from .errors import Collector, SourceError
 from .sources import Sources, load_sources, rel
 from .symbols import Symbol, check_acyclic, check_symbols
@@ -21,6 +21,7 @@ class BuildReport:
     parts: dict[str, int]        # bytes by top-level entry of the bundle
     pages: int
     paragraphs: own_text.ParagraphCount
+    recitations: quran.Tally
     symbols: int
     seconds: float
 
@@ -126,13 +127,15 @@ def bundle_size(out: Path) -> tuple[int, dict[str, int]]:
     return sum(parts.values()), parts
 
 
-def check(assets: Path) -> tuple[Sources, layout.ComposedBook, dict[str, Symbol]]:
+def check(assets: Path, reference: Path = quran.REFERENCE) -> tuple[Sources, layout.ComposedBook, dict[str, Symbol]]:
     """Everything short of speech: a source that would be refused is refused here, in a second."""
-    return check_all(assets)[:3]
+    return check_all(assets, reference)[:3]
 
 
-def check_all(assets: Path) -> tuple[Sources, layout.ComposedBook, dict[str, Symbol], recitations.Recitations]:
+def check_all(assets: Path, reference: Path = quran.REFERENCE) \
+        -> tuple[Sources, layout.ComposedBook, dict[str, Symbol], recitations.Recitations]:
     src = load_sources(Path(assets))
+    quran.check_book(src.book, Path(reference))
     own_text.check_own_text(src.book)
     composed = layout.compose_book(src)
     rec = recitations.load(src)
@@ -141,10 +144,11 @@ def check_all(assets: Path) -> tuple[Sources, layout.ComposedBook, dict[str, Sym
     return src, composed, gather_symbols(src, composed), rec
 
 
-def build(assets: Path, out: Path, cache: Path, *, workers: int | None = None, stream=None) -> BuildReport:
+def build(assets: Path, out: Path, cache: Path, *, workers: int | None = None, stream=None,
+          reference: Path = quran.REFERENCE) -> BuildReport:
     started = time.monotonic()
     assets, out, cache = Path(assets), Path(out), Path(cache)
-    src, composed, symbols, rec = check_all(assets)
+    src, composed, symbols, rec = check_all(assets, reference)
     audio, speech_report = speech.synthesise_all(speech_jobs(src), src.book.speech, cache,
                                                  src.document.frame_rate, workers, stream)
     fill_narration(src, composed, audio)
@@ -156,7 +160,7 @@ def build(assets: Path, out: Path, cache: Path, *, workers: int | None = None, s
     write_bundle(out, doc, audio, assets)
     total, parts = bundle_size(out)
     return BuildReport(speech_report, total, parts, len(src.book.pages), own_text.check_own_text(src.book),
-                       len(symbols), time.monotonic() - started)
+                       quran.tally(src.book, reference), len(symbols), time.monotonic() - started)
 
 
 def megabytes(n: int) -> str:
@@ -177,6 +181,10 @@ def summary(report: BuildReport) -> list[str]:
     p = report.paragraphs
     lines.append(f"text: {p.paragraphs} paragraphs, {p.distinct} distinct, none on more than "
                  f"{own_text.MOST_PAGES} pages")
+    r = report.recitations
+    lines.append(f"recitations: {r.quran_lines} Quranic lines ({r.verses} distinct verses) agree with the reference, "
+                 f"{len(r.whole_surahs)} surahs whole on their pages; {r.dua_lines} lines of supplication hold whole "
+                 "texts of the table")
     lines.append(f"bundle: {megabytes(report.bundle_bytes)} ({parts}); {report.pages} pages, "
                  f"{report.symbols} symbols; built in {report.seconds:.1f} s")
     return lines

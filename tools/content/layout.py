@@ -16,6 +16,7 @@ from dataclasses import dataclass
 from . import geometry
 from .errors import Collector, SourceError
 from .menus import Menu
+from .quran import page_lines, shown_lines
 from .shaping import line_count
 from .sources import Book, Chapter, Narration, Page, Sources, Style
 from .symbols import Symbol
@@ -24,6 +25,19 @@ LINE_HEIGHT = {"nastaliq": 2.4, "amiri": 2.0, "naskh": 2.0, "latin": 1.4}  # tim
 MARGIN = 40
 BOTTOM_BAR = 170    # the bookmark label (top at 1164) and the page controls lie over the stage's bottom
 GAP = 28
+# How a page that must fit the stage makes room for its recitation, tried in order: smaller text
+# first, then without the picture, then with the transliterations and the meanings gathered into
+# one paragraph each below the Arabic lines (which saves the part-filled last line of every one).
+# Each entry: (scale of the recitation's text, picture shown, gathered).
+FIT_TRIES = ([(scale, True, False) for scale in (1.0, 0.94, 0.88, 0.82)]
+             + [(scale, False, False) for scale in (1.0, 0.94, 0.88, 0.82, 0.76, 0.7)]
+             + [(scale, False, True) for scale in (1.0, 0.94, 0.88, 0.82, 0.76, 0.7, 0.65, 0.6)])
+ROMAN_SIZE = 22
+MEANING_SIZE = 24
+
+
+class Overflow(SourceError):
+    """A page that must fit the stage runs past it."""
 
 
 @dataclass
@@ -99,7 +113,7 @@ class PageBuilder:
         if self.page.layout == "title":
             height = self.title_page()
         else:
-            height = self.text_page()
+            height = self.fitted_text_page()
         bg = Symbol(f"{self.cls}_bg", "shape", {"rects": self.rects}, self.page.file, "kind")
         if self.menu:
             self.add_menu_buttons()
@@ -111,25 +125,64 @@ class PageBuilder:
             content.placement_fields[("placements", base + i)] = where
         return [content, bg] + self.symbols, height
 
-    def text_page(self) -> float:
+    def fitted_text_page(self) -> float:
+        """Lays the page out; a page that must fit the stage makes room for its recitation if it
+        has to (FIT_TRIES), and is refused only if even the last try does not fit."""
+        tries = FIT_TRIES if self.page.picture else [t for t in FIT_TRIES if not t[1]]
+        if not self.page.arabic or self.page.kind == "scrolling":
+            tries = [(1.0, True, False)]
+        for n, (scale, picture, gathered) in enumerate(tries):
+            self.symbols, self.placements, self.rects, self.count = [], [], [], 0
+            try:
+                return self.text_page(scale, picture, gathered)
+            except Overflow:
+                if n + 1 == len(tries):
+                    raise
+        raise AssertionError("unreachable")
+
+    def recitation(self, y: float, scale: float, gathered: bool = False) -> float:
+        """The Arabic lines in a framed box, each with its transliteration and its meaning below it
+        (or, gathered, all transliterations and then all meanings after the last line); the verses
+        are numbered inside their marks."""
+        s, width = self.style, self.stage_w - 2 * MARGIN
+        top = y
+        y += 22
+        texts = shown_lines(page_lines(self.page))
+        groups = list(zip(texts, self.page.roman, self.page.meaning))
+        if gathered:
+            groups = [(arabic, None, None) for arabic in texts]
+            groups.append((None, " ".join(self.page.roman), " ".join(self.page.meaning)))
+        for k, (arabic, roman, meaning) in enumerate(groups):
+            if k and (arabic is not None or not gathered):
+                self.rects.append({"x": self.stage_w / 2 - 60, "y": y + 4 * scale, "width": 120, "height": 2,
+                                   "fill": "#80" + s.accent[-6:]})
+                y += 14 * scale
+            if arabic is not None:
+                y += self.add_text("arabic", arabic, MARGIN + 30, y, font="amiri",
+                                   size=round(s.arabic_size * scale, 1), color=s.arabic_ink, align="center",
+                                   width=width - 60)
+            if roman is not None:
+                y += self.add_text("roman", roman, MARGIN + 30, y, font="latin", size=round(ROMAN_SIZE * scale, 1),
+                                   color="#FF5A4A2A", align="center", width=width - 60, direction="ltr")
+                y += self.add_text("meaning", meaning, MARGIN + 30, y, font="nastaliq",
+                                   size=round(MEANING_SIZE * scale, 1), color=s.ink, align="center",
+                                   width=width - 60) + 6
+        y += 18
+        self.rects.append({"x": MARGIN - 10, "y": top, "width": width + 20, "height": y - top, "radius": 18,
+                           "fill": "#FFF3E6C8", "stroke": s.accent, "strokeWidth": 3})
+        return y
+
+    def text_page(self, scale: float = 1.0, picture: bool = True, gathered: bool = False) -> float:
         s, W = self.style, self.stage_w
         width = W - 2 * MARGIN
         heading_h = self.add_text("heading", self.page.heading, MARGIN, 24, font="nastaliq", size=s.heading_size,
                                   color=s.heading_ink, align="center", width=width)
         band = max(150, 24 + heading_h + 20)
         y = band + 24 + GAP
-        if self.page.picture:
+        if self.page.picture and picture:
             y += self.add_picture(y, 520) + GAP
         if self.page.arabic:
-            top = y
-            y += 22
-            for line in self.page.arabic:
-                y += self.add_text("arabic", line, MARGIN + 30, y, font="amiri", size=s.arabic_size,
-                                   color=s.arabic_ink, align="center", width=width - 60)
-            y += 18
-            self.rects.append({"x": MARGIN - 10, "y": top, "width": width + 20, "height": y - top, "radius": 18,
-                               "fill": "#FFF3E6C8", "stroke": s.accent, "strokeWidth": 3})
-            y += GAP
+            y = self.recitation(y, scale, gathered) + GAP
         for line in self.page.lines:
             y += self.add_text("line", line, MARGIN, y, font="nastaliq", size=s.body_size, color=s.ink,
                                align="right", width=width) + 12
@@ -236,7 +289,7 @@ class PageBuilder:
                                   f"this one is {end} tall: add paragraphs to `more` or make it a still page")
             return end
         if end > self.stage_h:
-            raise SourceError(self.page.file, field,
+            raise Overflow(self.page.file, field,
                               f"the content runs to {end}, past the stage's {self.stage_h}, on a {self.page.kind} "
                               "page: shorten the text or make it a scrolling page")
         return self.stage_h

@@ -12,6 +12,7 @@ from pathlib import Path
 from .errors import Collector, SourceError
 from .fields import NAME, Fields
 from .menus import Menu, read_menus
+from .quran import FixedText, Ref, load_fixed_texts, parse_ref
 from .symbols import Symbol, read_placement, read_symbol_file
 
 PAGE_KINDS = ("first", "still", "scrolling", "content-slot", "last")
@@ -72,6 +73,9 @@ class Page:
     picture: str | None
     say: str | None
     contents: tuple[int, int] | None
+    roman: list[str] = field(default_factory=list)      # per Arabic line: its transliteration
+    meaning: list[str] = field(default_factory=list)    # per Arabic line: its Urdu meaning
+    refs: list[Ref | None] = field(default_factory=list)  # per Arabic line: its verses, None for "dua"
     clip_place: list[tuple[dict, str]] = field(default_factory=list)   # (placement, field path)
     page_place: list[tuple[dict, str]] = field(default_factory=list)
     recitation: dict = field(default_factory=dict)   # the fields recitations.py reads, as written
@@ -103,6 +107,8 @@ class Book:
     place: list[tuple[dict, str]] = field(default_factory=list)
     menus: list[Menu] = field(default_factory=list)
     menus_file: str = ""
+    fixed_texts: list[FixedText] = field(default_factory=list)
+    fixed_texts_file: str = ""
 
 
 @dataclass
@@ -200,9 +206,12 @@ def load_book(assets: Path) -> Book:
     menus_path = book_dir / "menus.csv"
     menus_shown = rel(assets, menus_path)
     menus = errors.run(read_menus, menus_path, menus_shown, pages, chapters) or []
+    duas_path = book_dir / "duas.toml"
+    duas_shown = rel(assets, duas_path)
+    fixed = errors.run(load_fixed_texts, duas_path, duas_shown) or []
     errors.check()
     return Book(shown, cls, chapters, speech, style, pages, narration, narration_shown, place, menus,
-                menus_shown)
+                menus_shown, fixed, duas_shown)
 
 
 def check_book_place(place: list[tuple[dict, str]], count: int, file: str) -> None:
@@ -303,8 +312,8 @@ def page_files(assets: Path, pages_dir: Path) -> list[Path]:
     return [numbered[n] for n in range(1, count + 1)]
 
 
-PAGE_KEYS = ("kind", "layout", "heading", "lines", "arabic", "more", "picture", "say", "contents", "clip_place",
-             "page_place")
+PAGE_KEYS = ("kind", "layout", "heading", "lines", "arabic", "roman", "meaning", "refs", "more", "picture", "say",
+             "contents", "clip_place", "page_place")
 RECITATION_KEYS = ("content_class", "chained_pages")  # read by recitations.py
 
 
@@ -339,6 +348,7 @@ def read_page(number: int, path: Path, shown: str, count: int) -> Page:
     )
     if not page.lines:
         raise f.error("lines", "a page needs at least one line of text")
+    read_recitation(f, page)
     if page.layout == "title" and page.kind == "scrolling":
         raise f.error("layout", "a title page fits the stage; it cannot be a scrolling page")
     for key, target in (("clip_place", page.clip_place), ("page_place", page.page_place)):
@@ -356,6 +366,22 @@ def read_page(number: int, path: Path, shown: str, count: int) -> Page:
             names.add(name)
     f.finish()
     return page
+
+
+def read_recitation(f: Fields, page: Page) -> None:
+    """Each Arabic line comes with its transliteration, its meaning and what it is (`refs`)."""
+    for key in ("roman", "meaning", "refs"):
+        values = f.texts(key)
+        if len(values) != len(page.arabic):
+            raise f.error(key, f"must have one entry per line of `arabic` ({len(page.arabic)}), has {len(values)}")
+        setattr(page, key, values)
+    refs = []
+    for i, text in enumerate(page.refs):
+        try:
+            refs.append(parse_ref(text))
+        except ValueError as e:
+            raise SourceError(page.file, f"refs[{i}]", str(e)) from None
+    page.refs = refs
 
 
 def read_narration(path: Path, shown: str, kinds: dict[int, str | None]) -> list[Narration]:
