@@ -71,6 +71,21 @@ PAGES = {
        'page_place = [{ name = "btnPaypal", symbol = "Knob", x = 100, y = 900 }]\n',
 }
 
+# The fixed texts the fixture's recited lines are held to.
+DUAS = """\
+[bismillah]
+name = "بسم اللہ"
+text = "بِسْمِ اللّٰهِ"
+
+[alhamdulillah]
+name = "الحمد للہ"
+text = "اَلْحَمْدُ لِلّٰهِ"
+
+[takbir]
+name = "تکبیر"
+text = "اَللّٰهُ اَكْبَرُ"
+"""
+
 NARRATION = """\
 class,family,page,slot,play,end
 list1_indi_24,list,1,clip.mcSound0,43,300
@@ -92,6 +107,7 @@ def make_assets(root: Path) -> Path:
     for n, text in PAGES.items():
         (assets / "book" / "pages" / f"{n:03d}.toml").write_text(text, encoding="utf-8")
     (assets / "book" / "narration.csv").write_text(NARRATION, encoding="utf-8")
+    (assets / "book" / "duas.toml").write_text(DUAS, encoding="utf-8")
     return assets
 
 

@@ -20,6 +20,9 @@ FPS = 24
 RATE = 48000
 P2 = "book/pages/002.toml"
 ARABIC = ('arabic = ["بِسْمِ اللّٰهِ", "اَلْحَمْدُ لِلّٰهِ", "اَللّٰهُ اَكْبَرُ"]\n'
+          'roman = ["Bismil laah", "Alhamdu lillaah", "Allaahu akbar"]\n'
+          'meaning = ["اللہ کے نام سے", "سب تعریف اللہ کے لیے ہے", "اللہ سب سے بڑا ہے"]\n'
+          'refs = ["dua", "dua", "dua"]\n'
           'content_class = "ch1_6_100"\n')
 
 
