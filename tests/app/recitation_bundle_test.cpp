@@ -98,9 +98,18 @@ void tapEveryLine(App& app, int page, const std::string& row, const std::string&
   auto* con = app.at("mcCon.clip." + row);
   ASSERT_NE(con, nullptr) << "page " << page << " has no " << row;
   ASSERT_FALSE(con->children().empty());
+  bool scrolled = false;
   for (const auto& button : con->children()) {
     const std::string name = button->name();
     const std::string label = "_" + name.substr(3);
+    // A line below the fold of a long page is scrolled into view first, as a reader would.
+    const Rect shown = button->boundsIn(nullptr);
+    const double top = 180, bottom = 1334 - 180;  // clear of the heading and the page controls
+    if (shown.y < top || shown.y + shown.height > bottom) {
+      DisplayObject* content = app.at("mcCon.clip");
+      content->setY(content->y() + (top + bottom) / 2 - (shown.y + shown.height / 2));
+      scrolled = true;
+    }
     app.run("tap mcCon.clip." + row + "." + name + "\n");
     auto* clip = app.at<SegmentClip>("mcCon." + slot);
     ASSERT_NE(clip, nullptr);
@@ -122,6 +131,11 @@ void tapEveryLine(App& app, int page, const std::string& row, const std::string&
     EXPECT_EQ(clip->currentFrame(), start) << "the end replays the label at once";
     EXPECT_TRUE(clip->isPlaying());
     EXPECT_TRUE(audible(app, "mcCon." + slot));
+  }
+  if (scrolled) {
+    // back to the top, and a press there, so the next page's taps measure from an unscrolled press
+    app.at("mcCon.clip")->setY(0);
+    app.run("press 20 700\nrelease 20 700\n");
   }
   app.run("tap btnPause\nframes 2\n");
   EXPECT_FALSE(app.rt->sound().anyAudible()) << "Pause ends the repeats";
