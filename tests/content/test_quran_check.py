@@ -249,7 +249,7 @@ class StillPageFit(unittest.TestCase):
     CASES = [
         ("one short line", [TAAWWUDH], 1, False, False),
         ("three long lines", [THANA] * 3, 2, True, False),
-        ("four long lines with long meanings", [THANA] * 4, 3, True, True),
+        ("five long lines with long meanings", [THANA] * 5, 3, True, True),
     ]
 
     def test_a_recitation_too_tall_for_a_still_page_makes_room_before_it_is_refused(self):
