@@ -1,7 +1,7 @@
 """Lays out each page of the book into its content clip, and builds the book's timeline.
 
 A page is read top to bottom: a coloured heading band, an optional picture, vowelled Arabic
-lines in a framed box, the Urdu paragraphs, an optional table of contents and the further
+lines in a framed box (each with its transliteration and meaning), the Urdu paragraphs, an optional table of contents and the further
 paragraphs of a long page. The heights come from line counts as the runtime wraps them
 (shaping), and every text box gets its height set, so the runtime's bounds, and with them the
 scroller's overflow, are exactly the page's paper. A page must be as tall as its kind says: a scrolling page's content
