@@ -21,6 +21,7 @@ from content.quran import REFERENCE, Reference, parse_ref  # noqa: E402
 RULES = [
     ("\u0652", "\u0000"),              # the Uthmani's silent-letter sukun: the letter stays bare
     ("\u06e0", ""),                    # small rectangular zero: a bare alef
+    ("\u0640\u0654\u064e\u0627", "\u0627\u0670"),  # hamza, fatha and alef on a tatweel: alef, standing fatha
     ("\u0640\u0654", "\u0626"),        # hamza on a tatweel: on a yeh seat
     ("\u0640", ""),                    # tatweel
     ("\u0671", "\u0627"),              # alef wasla: a bare alef
@@ -56,6 +57,10 @@ def indopak(text: str) -> str:
                   "\\1\\2\u0652", text)
     # a noon or meem read hidden into the next letter: the Indo-Pak writes its sukun
     text = re.sub("([\u0646\u0645])(?=[\u0621-\u064a \u06e2])", "\\1\u0652", text)
+    # the plural's waw before a wasla is shortened in the flow: no sukun on it
+    text = re.sub("\u064f\u0648\u0652(\u0627\u0000? \u0627[^\u064b-\u0652\u0670])", "\u064f\u0648\\1", text)
+    # a word's last consonant, read with a pause, carries its sukun
+    text = re.sub("([\u0628-\u0647\u0621])(?=\s|$)", "\\1\u0652", text)
     return text.replace("\u0000", "")
 
 
