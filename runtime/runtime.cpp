@@ -130,8 +130,11 @@ void Runtime::advanceTo(double ms) {
     } else if (!ticksWanted()) {
       // Nothing would run: count the ticks up to the next timer or ms without doing them.
       const double until = std::min(ms, std::nextafter(timerAt, 0.0));
-      long last = static_cast<long>(std::floor(until * doc_.frameRate / 1000.0));
-      while (static_cast<double>(last + 1) * 1000.0 / doc_.frameRate <= until) ++last;
+      // Clamped so an absurd wait cannot overflow the count (it would take ages to tick anyway).
+      const double lastAt = std::min(std::floor(until * doc_.frameRate / 1000.0), 1e15);
+      long last = static_cast<long>(lastAt);
+      while (lastAt < 1e15 && static_cast<double>(last + 1) * 1000.0 / doc_.frameRate <= until)
+        ++last;
       while (last > ticks_ && static_cast<double>(last) * 1000.0 / doc_.frameRate > until) --last;
       ticks_ = std::max(ticks_ + 1, last);
       now_ = std::max(now_, static_cast<double>(ticks_) * 1000.0 / doc_.frameRate);

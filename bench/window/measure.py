@@ -3,8 +3,9 @@
 
   startup   process start to first presented frame, against an empty SDL window; runs spaced
             apart and alternating which goes first
-  idle      wake-ups per second (context switches of all threads) on the start screen and on a
-            still page, against an empty SDL window waiting on events
+  idle      wake-ups per second (context switches of all threads) on the start screen, on a
+            still page and on a page whose recitation was stopped, against an empty SDL window
+            waiting on events
   pageturn  release of a real click on Next to the new page presented, against a window that
             redraws, uploads and presents a whole frame on every release
   latency   tap on Play to the first rendered sample (real X clicks and script taps), against a
@@ -32,6 +33,7 @@ from zelvaro_session import (Session, XClicker, bounding_box, grab_screen, visib
                              open_waiting_narration, screen_point)
 
 FIRST_FRAME = "window: first frame presented"
+RECITATION_PAGE, RECITATION_LINE = 165, "mcCon.clip.btnCon1.btn1"  # a line-button page
 SCREEN_CENTRE = (640, 800)  # of the 1280 by 1600 screen the references' windows are centred on
 
 
@@ -165,6 +167,26 @@ def idle(exe, bundle, work):
             s.get("mcCon")
         else:
             print("idle: no narration page reached")
+        # A line-button page whose recitation was started and then stopped with Pause.
+        s.send("tap btnPage")
+        s.send("type mcPageDialog.txtPage %d" % RECITATION_PAGE)
+        s.send("tap mcPageDialog.btnGo")
+        s.wait(600)
+        if s.get(RECITATION_LINE) and s.get("mcCon.mcSound1"):
+            s.send("tap " + RECITATION_LINE)
+            s.wait(1500)
+            s.send("tap btnPause")
+            s.wait(500)
+            if not (s.get("mcCon.mcSound1") or {}).get("playing", True):
+                s.send("wait 26000")
+                time.sleep(12)  # past the device's 10 s of silence
+                figures.append(("page %d with a stopped recitation" % RECITATION_PAGE,
+                                wakeups_per_second(s.proc.pid)))
+                s.get("mcCon")
+            else:
+                print("idle: Pause did not stop the recitation on page %d" % RECITATION_PAGE)
+        else:
+            print("idle: no recitation on page %d" % RECITATION_PAGE)
     finally:
         s.close()
     print("idle: wake-ups per second, empty SDL window waiting on events %.1f; zelvaro: %s"

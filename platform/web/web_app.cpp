@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 namespace zl::web {
 
@@ -61,8 +62,12 @@ double WebApp::step(double nowMs) {
   draw();
   if (rt_->animating() || awaitingDevice_) return 0;
   double budget = rt_->nextDue() - clock_.now();
-  if (!std::isfinite(budget)) return wantAudio_ ? 1000 : -1;
-  return std::clamp(budget, 0.0, 1000.0);
+  const double wait =
+      !std::isfinite(budget) ? (wantAudio_ ? 1000 : -1) : std::clamp(budget, 0.0, 1000.0);
+  // A sleep chosen because nothing was due is document time, or a timer due after it (or after
+  // a wait for input) would never come: the clock drops longer gaps as a suspended page's.
+  clock_.allowGap(wait < 0 ? std::numeric_limits<double>::infinity() : wait);
+  return wait;
 }
 
 void WebApp::advance(double nowMs) {
