@@ -3,6 +3,7 @@
 // functions below, each on the page's one thread.
 
 #include <emscripten.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <memory>
@@ -156,6 +157,9 @@ EMSCRIPTEN_KEEPALIVE int zl_shot(const char* path) {
   if (!app || !app->runtime() || !path) return 0;
   return zl::writePng(app->runtime()->capture(), path) ? 1 : 0;
 }
+
+// Bytes the module's allocator holds, for the memory measure.
+EMSCRIPTEN_KEEPALIVE double zl_heap_used() { return static_cast<double>(mallinfo().uordblks); }
 
 int main() { return 0; }
 

@@ -94,7 +94,8 @@ for (let i = 0; i < runs; i++) {
       }
       const m = await page.metrics();
       const wasm = await page.evaluate('Module.HEAPU8.length');
-      memory.push({ js: m.JSHeapUsedSize, wasm });
+      const used = await page.evaluate('Module._zl_heap_used()');
+      memory.push({ js: m.JSHeapUsedSize, wasm, used });
     });
   }
 }
@@ -105,4 +106,4 @@ console.log(`first frame: app ${median(app).toFixed(0)} ms, empty page with the 
 console.log(`of which the module's start (document, book, first page): ${median(startCost).toFixed(0)} ms`);
 console.log(`fetched before the first frame: ${(median(fetched) / 1e6).toFixed(2)} MB`);
 console.log(`page turn, release to the new frame on the canvas: median ${median(turns).toFixed(1)} ms, max ${Math.max(...turns).toFixed(1)} ms (${turns.length} turns to new pages)`);
-console.log(`memory after 8 pages: wasm heap ${mb(median(memory.map(m => m.wasm)))}, JS heap ${mb(median(memory.map(m => m.js)))}`);
+console.log(`memory after 8 pages: allocated in the module ${mb(median(memory.map(m => m.used)))} of its ${mb(median(memory.map(m => m.wasm)))} heap, JS heap ${mb(median(memory.map(m => m.js)))}`);
