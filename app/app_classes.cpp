@@ -10,6 +10,9 @@
 #include "book/mc_con_18.h"
 #include "bookmarks/bar_bg_book_row.h"
 #include "bookmarks/mc_book_me_30.h"
+#include "credits/credits_classes.h"
+#include "links/links_classes.h"
+#include "shell/bundle_settings.h"
 #include "shell/close_clip.h"
 #include "shell/language_clips.h"
 #include "shell/mc_page_dialog_1045.h"
@@ -39,12 +42,16 @@ ClassRegistry appClasses() {
   // Bookmarks: the clip on the book's pages and the rows of its list.
   reg.add<mcBookMe_30>("mcBookMe_30");
   reg.add<BarBgBookRow>("BarBgBookRow");
+  // Credits and outbound links.
+  addCreditsClasses(reg);
+  addLinksClasses(reg);
   return reg;
 }
 
 void installApp(Runtime& rt) {
   // Tests build many runtimes in one process: each run starts with fresh shared state.
   Zelvaro::resetStatics();
+  loadBundleSettings(rt);
   rt.setStatics([] { return Zelvaro::staticsForDump(); });
 }
 

@@ -28,3 +28,34 @@ if(ZELVARO_CONTENT AND EXISTS ${CMAKE_SOURCE_DIR}/tools/build_content.py)
     USES_TERMINAL)
   add_custom_target(bundle_content ALL DEPENDS ${BUNDLE_DIR}/document.json)
 endif()
+
+# Which build the bundle is: the store build shows the store links and the more-apps strip, the
+# other the donation buttons. The application reads it from settings.json at start-up.
+option(ZELVARO_STORE_BUILD "Bundle for the store build (store links; no donation buttons)" ON)
+if(ZELVARO_STORE_BUILD)
+  set(ZELVARO_STORE_JSON true)
+else()
+  set(ZELVARO_STORE_JSON false)
+endif()
+file(GENERATE OUTPUT ${BUNDLE_DIR}/settings.json
+     CONTENT "{\"isGooglePlayStore\": ${ZELVARO_STORE_JSON}}\n")
+
+# The credits' list of sources and licences: shown by the credits screen and shipped as a file.
+add_custom_target(bundle_credits ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/assets/credits/credits.txt
+          ${BUNDLE_DIR}/credits.txt
+  COMMENT "Copying the credits into the bundle")
+
+# The more-apps list and its logos, drawn from SVG sources.
+if(EXISTS ${CMAKE_SOURCE_DIR}/assets/self_advert/apps.toml)
+  file(GLOB SELF_ADVERT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/self_advert/*.toml
+       ${CMAKE_SOURCE_DIR}/assets/self_advert/logo/*.svg)
+  add_custom_command(
+    OUTPUT ${BUNDLE_DIR}/self_advert/app_list.xml
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/build_self_advert.py
+            --assets ${CMAKE_SOURCE_DIR}/assets --out ${BUNDLE_DIR}
+    DEPENDS ${SELF_ADVERT_SOURCES} ${CMAKE_SOURCE_DIR}/tools/build_self_advert.py
+            ${CMAKE_SOURCE_DIR}/tools/content/self_advert.py
+    COMMENT "Writing the more-apps list and drawing its logos")
+  add_custom_target(bundle_self_advert ALL DEPENDS ${BUNDLE_DIR}/self_advert/app_list.xml)
+endif()

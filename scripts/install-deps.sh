@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(build-essential cmake pkg-config python3 git
   libsdl2-dev libfreetype-dev libharfbuzz-dev libfribidi-dev libpng-dev libopusfile-dev
   libpugixml-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-core fonts-hosny-amiri espeak-ng sox opus-tools xdg-utils)
+  fonts-noto-core fonts-hosny-amiri espeak-ng sox opus-tools librsvg2-bin xdg-utils)
 # npm installs the pinned reference text below (and the web build's test tools); Debian's node
 # comes without npm, a node that brings its own needs no package for it
 command -v npm >/dev/null 2>&1 || pkgs+=(nodejs npm)

@@ -11,7 +11,8 @@ struct Const {
   static constexpr int STAGE_HEIGHT = 1334;
 
   // The build distributed through the store: store links and the more-apps strip show, the
-  // donation buttons hide. Not const so a test can try the other build; nothing else writes it.
+  // donation buttons hide. A setting of the bundle (settings.json), read at start-up by
+  // loadBundleSettings; true when the bundle does not say.
   static inline bool isGooglePlayStore = true;
 
   static inline const std::string strAppName = "Zelvaro";
@@ -20,32 +21,32 @@ struct Const {
 
   // This application's store page, its share text, the maker's pages and the feedback address.
   static inline const std::string strApplicationURL =
-      "https://play.google.com/store/apps/details?id=com.zelvaro.namaz";
+      "https://apps.kelvanor.example/store/apps/details?id=example.kelvanor.zelvaro";
   static inline const std::string strDescription =
       "Yah namaz ki urdu me ek aasan aap hai. Isme Arabic ayat ki sound hai."
       "Ise yaha se download kare " +
       strApplicationURL;
-  static inline const std::string FB_APPS_URL = "https://www.facebook.com/zelvaro.apps";
-  static inline const std::string strFeedbackMail = "feedback@zelvaro.example";
+  static inline const std::string FB_APPS_URL = "https://social.kelvanor.example/kelvanor.apps";
+  static inline const std::string strFeedbackMail = "feedback@kelvanor.example";
 
   // Link clips: store pages of the maker's other applications, a developer page and the channel.
   static inline const std::string strLinkApp1 =
-      "https://play.google.com/store/apps/details?id=com.zelvaro.quran";
+      "https://apps.kelvanor.example/store/apps/details?id=example.kelvanor.quran";
   static inline const std::string strLinkApp2 =
-      "https://play.google.com/store/apps/details?id=com.zelvaro.duas";
+      "https://apps.kelvanor.example/store/apps/details?id=example.kelvanor.duas";
   static inline const std::string strLinkApp3 =
-      "https://play.google.com/store/apps/details?id=com.zelvaro.kalima";
+      "https://apps.kelvanor.example/store/apps/details?id=example.kelvanor.kalima";
   static inline const std::string strLinkApp4 =
-      "https://play.google.com/store/apps/details?id=com.zelvaro.wazu";
+      "https://apps.kelvanor.example/store/apps/details?id=example.kelvanor.wazu";
   static inline const std::string strLinkApp5 =
-      "https://play.google.com/store/apps/developer?id=Kelvanor+Studio";
+      "https://apps.kelvanor.example/store/apps/developer?id=Kelvanor+Studio";
   static inline const std::string strLinkApp6 =
-      "https://play.google.com/store/apps/details?id=com.zelvaro.hajj";
+      "https://apps.kelvanor.example/store/apps/details?id=example.kelvanor.hajj";
   static inline const std::string strChannelURL =
-      "https://www.youtube.com/channel/UCzelvaroNamazUrdu?view_as=subscriber&sub_confirmation=1";
+      "https://video.kelvanor.example/channel/kelvanor-namaz?view_as=subscriber&sub_confirmation=1";
 
   // The donation form's payment page and the maker's hosted button there.
-  static inline const std::string strPaymentURL = "https://www.paypal.com/cgi-bin/webscr";
+  static inline const std::string strPaymentURL = "https://pay.kelvanor.example/cgi-bin/webscr";
   static inline const std::string strHostedButtonId = "ZLV7Q2N4K8M3R";
 };
 

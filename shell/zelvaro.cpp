@@ -19,6 +19,8 @@ Zelvaro::Zelvaro(Runtime& rt, const SymbolDef& symbol) : Clip(rt, symbol) {
   addFrameScript(main, [this] { enterMain(); });
   ROOT = Ref<Zelvaro>(this);
   THIS = Ref<Zelvaro>(this);
+  addListener(Const::GO_TO_CREDITS, *this, "gotoCreditsHandler",
+              [this](Event& e) { gotoCreditsHandler(e); });
 }
 
 Zelvaro::~Zelvaro() = default;

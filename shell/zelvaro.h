@@ -60,6 +60,9 @@ class Zelvaro : public Clip {
   void checkKeypress(KeyEvent& e);
   void showCloseAlert();
 
+  // ---- the credits screen (shell/zelvaro_credits.cpp) ----
+  void gotoCreditsHandler(Event& e);
+
   std::int64_t lastTime = 0;  // ms since start, of the last Back press handled on the book
   // Swipe state (_objTouchOrigin, _iMouseStartX, ... _strTouchDirection), reset by the start-up
   // action.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "credits/credits_screen.h"
 #include "input/touch_tool.h"
 #include "shell/zelvaro.h"
 
@@ -67,7 +68,10 @@ void Zelvaro::checkKeypress(KeyEvent& e) {
       // Otherwise the platform would leave the application.
       e.preventDefault();
       e.stopPropagation();
-      if (creditWindow) return;  // the credits screen takes Back to close itself
+      if (CreditsScreen* credits = creditWindow.get()) {
+        credits->closeHandler();  // Back only closes the credits screen
+        return;
+      }
       Clip* b = book();
       if (currentLabel() == "main" && b && b->currentFrame() > 1) {
         auto now = static_cast<std::int64_t>(std::floor(runtime().now()));

@@ -86,6 +86,21 @@ void TextField::backspace() {
   setText(text_.substr(0, end));
 }
 
+void TextField::setWidth(double width) {
+  if (width != def_.width) {
+    def_.width = width;
+    markChanged();
+  }
+}
+
+double TextField::textWidth() const {
+  TextDef line = def_;
+  line.wrap = false;
+  line.width = 0;
+  if (TextEngine* te = runtime().text()) return te->measure(line, text_).width;
+  return static_cast<double>(text_.size()) * def_.size * 0.5;
+}
+
 Rect TextField::contentBounds() const {
   double h = def_.height;
   if (h <= 0) {

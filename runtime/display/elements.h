@@ -31,6 +31,10 @@ class TextField : public DisplayObject {
   const std::string& restrict() const { return restrict_; }
   void setRestrict(std::string chars) { restrict_ = std::move(chars); }
   bool allows(char32_t ch) const;
+  void setWidth(double width);
+  // The width of the text on one line, measured as it is drawn (an estimate without a text
+  // engine, in bare tests).
+  double textWidth() const;
   void typeCharacter(char32_t ch);  // the default action of a key in a focused input
   void backspace();
   Rect contentBounds() const override;

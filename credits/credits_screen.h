@@ -1,0 +1,50 @@
+#pragma once
+// The credits screen: an overlay above everything that shows the makers' credits and the sources
+// the application uses, shares the application with a picture of the screen under it, writes a
+// feedback e-mail and opens the maker's pages. It fades in and out (elastic ease-in, 0.5 s).
+
+#include <optional>
+
+#include "runtime/runtime.h"
+#include "runtime/tween/alpha_tween.h"
+
+namespace zl {
+
+class Zelvaro;
+
+class CreditsScreen : public Clip {
+ public:
+  static constexpr double kFadeMs = 500;
+  static constexpr double kWiringDelayMs = 200;
+  static constexpr int kShareAnchor = 800;  // the two numbers the share call passes
+  // Where the screen's sources text comes from: the same file ships in the bundle.
+  static constexpr const char* kCreditsFile = "credits.txt";
+
+  CreditsScreen(Runtime& rt, const SymbolDef& symbol);
+  ~CreditsScreen() override;
+
+  Ref<Zelvaro> rootClip;
+
+  void addListeners();
+  void showHandler();
+  void closeHandler();
+  void completeHandler();
+  void shareHandler();
+  void sendFeedbackHandler();
+  void ourWorkHandler();
+  void mailHandler();
+
+  const std::optional<Image>& capture() const { return capture_; }
+  bool fading() const { return fade_.running(); }
+
+ private:
+  void firstFrame();
+  void showCredits(bool ok, const std::string& text);
+  void appendDebug(const std::string& line);
+
+  std::optional<Image> capture_;
+  AlphaTween fade_;
+  bool removed_ = false;
+};
+
+}  // namespace zl

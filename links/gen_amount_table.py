@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Writes the donation form's radio buttons (C++ rows) from their authored list.
+
+usage: gen_amount_table.py AMOUNTS_CSV OUT_INC
+
+Columns: button (rb1..rb6), label (shown), value (sent as the amount, such as "10 USD"),
+selected (1 for the one chosen at the start, else 0).
+"""
+import csv
+import json
+import re
+import sys
+from pathlib import Path
+
+HEADER = ["button", "label", "value", "selected"]
+BUTTON = re.compile(r"^rb[1-6]$")
+VALUE = re.compile(r"^[0-9]+ USD$")
+
+
+def fail(where: str, why: str) -> None:
+    sys.exit(f"{where}: {why}")
+
+
+def rows(path: Path):
+    with path.open(encoding="utf-8", newline="") as f:
+        table = list(csv.reader(f))
+    if not table or [c.strip() for c in table[0]] != HEADER:
+        fail(str(path), f"the first line must be {','.join(HEADER)}")
+    seen, chosen = set(), 0
+    for line, row in enumerate(table[1:], start=2):
+        where = f"{path}:{line}"
+        if not any(c.strip() for c in row):
+            continue
+        if len(row) != len(HEADER):
+            fail(where, f"has {len(row)} columns, not {len(HEADER)}")
+        button, label, value, selected = (c.strip() for c in row)
+        if not BUTTON.match(button) or button in seen:
+            fail(where, f"button {button!r} is not one of rb1..rb6, each once")
+        if not label:
+            fail(where, "the label is empty")
+        if not VALUE.match(value):
+            fail(where, f"value {value!r} is not a whole amount followed by ' USD'")
+        if selected not in ("0", "1"):
+            fail(where, f"selected {selected!r} is not 0 or 1")
+        seen.add(button)
+        chosen += selected == "1"
+        yield button, label, value, selected == "1"
+    if chosen > 1:
+        fail(str(path), "more than one button starts selected")
+
+
+def main() -> None:
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    src, out = Path(sys.argv[1]), Path(sys.argv[2])
+    lines = ["// Written by links/gen_amount_table.py from the donation amounts; do not edit."]
+    for button, label, value, selected in rows(src):
+        q = lambda s: json.dumps(s, ensure_ascii=False)  # a C++ string literal for plain text
+        lines.append(f"{{{q(button)}, {q(label)}, {q(value)}, {'true' if selected else 'false'}}},")
+    text = "\n".join(lines) + "\n"
+    out.parent.mkdir(parents=True, exist_ok=True)
+    if not out.is_file() or out.read_text(encoding="utf-8") != text:
+        out.write_text(text, encoding="utf-8")
+
+
+if __name__ == "__main__":
+    main()
