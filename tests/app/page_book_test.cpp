@@ -3,6 +3,7 @@
 #include <set>
 
 #include "tests/app/app_fixture.h"
+#include "tests/app/store_build.h"
 
 namespace zl {
 namespace {
@@ -227,19 +228,17 @@ TEST(PageBook, AStillPageAfterAScrolledOneMeasuresAgainstTheLastPress) {
 }
 
 TEST(PageBook, DonationButtonsHideInTheStoreBuildAndOpenTheirPopupsOtherwise) {
-  struct Restore {
-    ~Restore() { Const::isGooglePlayStore = true; }
-  } restore;
   {
-    App app = App::mini();
+    App app(parseDocument(test::kMiniBook), test::miniClasses(),
+            test::bundleForBuild(ZL_FIXTURES, true));
     app.openBook();
     app.turnTo(177);
     EXPECT_FALSE(app.shown("mcCon.btnPaypal"));
     EXPECT_FALSE(app.shown("mcCon.btnBankTransfer"));
     EXPECT_EQ(app.rt->inputMode(), InputMode::TouchPoint);
   }
-  Const::isGooglePlayStore = false;
-  App app = App::mini();
+  App app(parseDocument(test::kMiniBook), test::miniClasses(),
+          test::bundleForBuild(ZL_FIXTURES, false));
   app.openBook();
   app.turnTo(177);
   ASSERT_TRUE(app.shown("mcCon.btnPaypal"));
