@@ -171,6 +171,8 @@ bool WindowApp::start(const RuntimeFactory& make) {
     return false;
   }
   services_->setWindow(view_->window());
+  // A scripted run has nobody to click a notice away: it shows in the title bar only.
+  services_->setModalNotices(!scripted_);
   refreshMs_ = view_->refreshMs();
   SDL_StopTextInput();  // on only while an input text has the focus
 

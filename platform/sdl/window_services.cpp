@@ -124,10 +124,17 @@ void WindowServices::share(const ShareRequest& r) {
     ok = bool(text);
   }
   if (r.image && !writePng(*r.image, (dir / (base + ".png")).string())) ok = false;
-  if (SDL_SetClipboardText(r.message.c_str()) != 0)
-    line(std::string("share: clipboard unavailable: ") + SDL_GetError());
-  line(std::string(ok ? "share: saved " : "share: could not fully save ") + base + " in " +
-       dir.string() + "; the message is on the clipboard");
+  const bool onClipboard = SDL_SetClipboardText(r.message.c_str()) == 0;
+  if (!onClipboard) line(std::string("share: clipboard unavailable: ") + SDL_GetError());
+  std::string where = ok ? "The picture and the text are saved in " + dir.string() + " as " + base
+                         : "Could not fully save the picture and the text in " + dir.string();
+  notice(where + (onClipboard ? "; the text is also on the clipboard." : "."));
+}
+
+void WindowServices::notice(const std::string& text) {
+  line("notice: " + text);
+  if (window_) SDL_SetWindowTitle(window_, ("Zelvaro - " + text).c_str());
+  if (modalNotices_ && !dialog_) dialog_ = Dialog{"Zelvaro", text, {"OK"}, nullptr};
 }
 
 bool WindowServices::openerAvailable() const { return urlOpenerInstalled(); }

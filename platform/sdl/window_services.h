@@ -32,6 +32,10 @@ class WindowServices final : public Lifetime,
   // The runtime the answers are posted to; until then they are dropped.
   void attach(Runtime* rt) { rt_ = rt; }
   void setWindow(SDL_Window* w) { window_ = w; }
+  // Notices (where a shared picture went) show in the title bar, and as a message box when
+  // someone is there to dismiss it.
+  void setModalNotices(bool on) { modalNotices_ = on; }
+  void notice(const std::string& text);
 
   // DebugLog
   void line(const std::string& text) override;
@@ -77,6 +81,7 @@ class WindowServices final : public Lifetime,
   std::optional<Dialog> dialog_;
   ServiceRecord record_;
   bool exitRequested_ = false;
+  bool modalNotices_ = true;
   int shareCount_ = 0;
 };
 

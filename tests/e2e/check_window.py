@@ -1,6 +1,8 @@
 """End to end in a real window: start the book, open a narration page, wait for its Play button,
 tap Play; the page must be drawn (in the shot and on the X screen) and the recording must be
-silent while the narration waits and sound once Play is tapped.
+silent while the narration waits and sound once Play is tapped. Then the credits screen shares
+(the picture saved under the data folder, a notice naming it) and mails (a mailto: link handed to
+the desktop's opener, here a stand-in that records what it was given).
 
 Usage: check_window.py EXE BUNDLE WORKDIR  (run under an X server, e.g. xvfb-run)"""
 
@@ -25,9 +27,17 @@ def check(ok, what):
 
 def main():
     exe, bundle, work = sys.argv[1:4]
-    s = Session(exe, bundle, work)
+    opener_log = os.path.join(work, "opened.txt")
+    bin_dir = os.path.join(work, "bin")
+    os.makedirs(bin_dir, exist_ok=True)
+    opener = os.path.join(bin_dir, "xdg-open")
+    with open(opener, "w") as f:
+        f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' % opener_log)
+    os.chmod(opener, 0o755)
+    s = Session(exe, bundle, work, {"PATH": bin_dir + os.pathsep + os.environ.get("PATH", "")})
     try:
         run(s, work)
+        share_and_mail(s, work, opener_log)
     finally:
         code = s.close()
     check(code == 0, "zelvaro ended with status 0 at the end of the script (got %s)" % code)
@@ -136,6 +146,31 @@ def run(s, work):
     need = 0.9 if exact else 0.75
     check(same > need * total, "the window shows the page of the shot (%.0f%% of sampled pixels "
           "%s)" % (100.0 * same / total, "equal" if exact else "alike"))
+
+
+def share_and_mail(s, work, opener_log):
+    if s.get("mcHelp") is None:
+        s.send("tap mcPlay.btnPlay")
+        s.wait(400)
+    s.send("tap mcHelp.btnHelp")
+    s.wait(800)
+    if not check(s.get("CreditsScreen") is not None, "the help button opens the credits screen"):
+        return
+    s.send("tap CreditsScreen.btnShareToFriends")
+    s.send("tap CreditsScreen.btnSendFeedback")
+    s.wait(500)
+    d = s.dump()
+    shared = os.path.join(work, "data", "shared")
+    pngs = sorted(f for f in os.listdir(shared) if f.endswith(".png")) if os.path.isdir(shared) else []
+    if check(len(pngs) == 1, "share saved one picture in %s (%s)" % (shared, pngs)):
+        w, h, _ = read_png(os.path.join(shared, pngs[0]))
+        check((w, h) == (750, 1334), "the shared picture is the 750 x 1334 capture")
+    notices = [line for line in d["log"] if line.startswith("notice: ")]
+    check(any(shared in line for line in notices), "a notice names the folder: %s" % notices)
+    check(d["mails"] and d["mails"][-1]["outcome"] == "sent", "the mail reached the desktop")
+    opened = open(opener_log).read().split() if os.path.exists(opener_log) else []
+    check("mailto:feedback@kelvanor.example?subject=Zelvaro" in opened,
+          "the mail composer got the mailto: link (%s)" % opened)
 
 
 if __name__ == "__main__":
