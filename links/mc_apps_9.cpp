@@ -39,9 +39,9 @@ void mcApps_9::firstFrame() {
   });
 }
 
+// The runtime reads only inside the install directory and the path is fixed, so a load fails
+// only as an input/output error; there is no security error to report.
 void mcApps_9::xml_IO_Loaded() { runtime().log("IO Error: Unable to load xml file."); }
-
-void mcApps_9::xmlSecurityLoaded() { runtime().log("Security Error: Unable to load xml file."); }
 
 void mcApps_9::xmlLoaded(const std::string& text) {
   AppList list = parseAppList(text);

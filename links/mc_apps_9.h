@@ -21,7 +21,6 @@ class mcApps_9 : public Clip {
 
   void xmlLoaded(const std::string& text);
   void xml_IO_Loaded();
-  void xmlSecurityLoaded();
   void appDownHandler(Event& e);
   void appUpHandler(AppIcon& item, Event& e);
 

@@ -53,7 +53,6 @@ TEST(LinkClips, ShowByTheStoreFlagAndEachTapOpensItsOneAddressOnce) {
     EXPECT_EQ(Const::isGooglePlayStore, store) << "read from the bundle";
     app.openBook();
     app.run("tap btnNext\nwait 2000\n");
-    const nlohmann::json streamsBefore = app.dump()["sound"];
     for (int visit = 0; visit < 2; ++visit) {  // a second screen wires itself anew, once
       app.run("tap mcHelp.btnHelp\nwait 600\n");
       for (const LinkRow& row : linkTable()) {
