@@ -306,6 +306,30 @@ TEST(Donation, ATapAnywhereOnTheBankDetailsHidesThem) {
   }
 }
 
+// A desktop without an opener: the address is not opened and says so.
+struct NoOpener : UrlService {
+  bool open(const std::string&) override { return false; }
+};
+
+TEST(Donation, APaymentPageThatDoesNotOpenLeavesTheFormUp) {
+  HeadlessPlatform platform(test::freshDir("app"), test::bundleForBuild(ZL_BUNDLE, false));
+  NoOpener opener;
+  Services services = platform.services();
+  services.url = &opener;
+  Runtime rt(test::bundleDocument(), appClasses(), services);
+  platform.attach(&rt);
+  installApp(rt);
+  rt.start();
+  std::istringstream script(
+      "tap mcPlay.btnPlay\nwait 60\ntap btnPage\nwait 60\ntype mcPageDialog.txtPage 177\n"
+      "key enter\ntap mcCon.btnPaypal\ntap mcCon.mcPopup.submit\n");
+  std::ostringstream out, err;
+  ASSERT_EQ(runScript(script, rt, platform, out, err), 0) << err.str();
+  DisplayObject* form = rt.root()->find("mcCon.mcPopup");
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->visible()) << "the user may submit again or close it";
+}
+
 TEST(Donation, TheStoreBuildOffersNeitherPopup) {
   App app = bundleBuild(true);
   openLastPage(app);
