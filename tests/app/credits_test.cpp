@@ -1,10 +1,9 @@
 // The credits screen on the real bundle, through the driver: opening from the help button, the
 // capture, the fades, its four actions and its closing.
 
-#include <sstream>
-
 #include "credits/credits_screen.h"
 #include "tests/app/app_fixture.h"
+#include "tests/app/other_services.h"
 
 namespace zl {
 namespace {
@@ -198,24 +197,16 @@ TEST(Credits, CloseDuringAFadeReplacesItAndTheScreenGoesOnceAtTheEndOfTheLast) {
 }
 
 TEST(Credits, WithoutShareOrMailTheirButtonsDoNothing) {
-  HeadlessPlatform platform(test::freshDir("app"), ZL_BUNDLE);
-  Services services = platform.services();
-  services.share = nullptr;
-  services.mail = nullptr;
-  Runtime rt(test::bundleDocument(), appClasses(), services);
-  platform.attach(&rt);
-  installApp(rt);
-  rt.start();
-  std::istringstream script(
-      "tap mcPlay.btnPlay\nwait 60\ntap mcHelp.btnHelp\nwait 600\n"
-      "tap CreditsScreen.btnShareToFriends\n"
-      "tap CreditsScreen.btnSendFeedback\ndump\n");
-  std::ostringstream out, err;
-  ASSERT_EQ(runScript(script, rt, platform, out, err), 0) << err.str();
-  nlohmann::json d = nlohmann::json::parse(out.str());
+  test::OtherServicesApp app(ZL_BUNDLE, [](Services& s) {
+    s.share = nullptr;
+    s.mail = nullptr;
+  });
+  nlohmann::json d = nlohmann::json::parse(
+      app.run("tap mcPlay.btnPlay\nwait 60\ntap mcHelp.btnHelp\nwait 600\n"
+              "tap CreditsScreen.btnShareToFriends\ntap CreditsScreen.btnSendFeedback\ndump\n"));
   EXPECT_TRUE(d["shares"].empty());
   EXPECT_TRUE(d["mails"].empty());
-  EXPECT_EQ(rt.root()->find("CreditsScreen.txtDebug")->visible(), false);
+  EXPECT_EQ(app.rt->root()->find("CreditsScreen.txtDebug")->visible(), false);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "runtime/controls/radio_button.h"
 #include "runtime/text/text_engine.h"
 #include "tests/app/app_fixture.h"
+#include "tests/app/other_services.h"
 #include "tests/app/store_build.h"
 
 namespace zl {
@@ -312,20 +313,13 @@ struct NoOpener : UrlService {
 };
 
 TEST(Donation, APaymentPageThatDoesNotOpenLeavesTheFormUp) {
-  HeadlessPlatform platform(test::freshDir("app"), test::bundleForBuild(ZL_BUNDLE, false));
   NoOpener opener;
-  Services services = platform.services();
-  services.url = &opener;
-  Runtime rt(test::bundleDocument(), appClasses(), services);
-  platform.attach(&rt);
-  installApp(rt);
-  rt.start();
-  std::istringstream script(
+  test::OtherServicesApp app(test::bundleForBuild(ZL_BUNDLE, false),
+                             [&](Services& s) { s.url = &opener; });
+  app.run(
       "tap mcPlay.btnPlay\nwait 60\ntap btnPage\nwait 60\ntype mcPageDialog.txtPage 177\n"
       "key enter\ntap mcCon.btnPaypal\ntap mcCon.mcPopup.submit\n");
-  std::ostringstream out, err;
-  ASSERT_EQ(runScript(script, rt, platform, out, err), 0) << err.str();
-  DisplayObject* form = rt.root()->find("mcCon.mcPopup");
+  DisplayObject* form = app.rt->root()->find("mcCon.mcPopup");
   ASSERT_NE(form, nullptr);
   EXPECT_TRUE(form->visible()) << "the user may submit again or close it";
 }
