@@ -180,6 +180,12 @@ TEST(MoreApps, TheStripFollowsADragAndIgnoresReleasesThatDidNotStartOnIt) {
   EXPECT_TRUE(app.dump()["opened"].empty());
   app.run("drag 100 960 700 960 300\ndrag 100 960 700 960 300\nwait 1000\n");
   EXPECT_DOUBLE_EQ(app.at(kApps)->x(), 0) << "rests at its start";
+  const double overflow = outer->scroller->overflow();
+  EXPECT_GT(overflow, 750) << "fifteen items are wider than two screens";
+  for (int i = 0; i < 4; ++i) app.run("drag 700 960 50 960 150\n");
+  app.run("wait 1000\n");
+  EXPECT_DOUBLE_EQ(app.at(kApps)->x(), -overflow) << "rests at its end, the last item in view";
+  EXPECT_TRUE(app.dump()["opened"].empty());
 }
 
 TEST(MoreApps, OutsideTheStoreBuildTheStripIsHiddenButItsListLoads) {
