@@ -20,4 +20,7 @@ add_custom_command(
           ${BUNDLE_DIR}/document.json
   COMMENT "Assembling the web app in ${WEB_SITE}")
 add_custom_target(web_site ALL DEPENDS ${WEB_SITE}/files.json)
-add_dependencies(web_site bundle_fonts bundle_content)
+add_dependencies(web_site bundle_fonts bundle_content bundle_credits)
+if(TARGET bundle_self_advert)
+  add_dependencies(web_site bundle_self_advert)
+endif()
