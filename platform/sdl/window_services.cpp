@@ -108,7 +108,8 @@ void WindowServices::share(const ShareRequest& r) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) {
-    line("share: cannot create " + dir.string() + ": " + ec.message());
+    notice("Could not save the picture and the text: cannot create " + dir.string() + " (" +
+           ec.message() + ").");
     return;
   }
   char stamp[32];

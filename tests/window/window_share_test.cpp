@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/sdl/window_services.h"
 #include "runtime/render/compositor.h"
@@ -49,6 +50,20 @@ TEST(WindowShare, SavesThePictureAndTellsTheUserWhere) {
   EXPECT_NE(
       scripted.recorded()["log"].dump().find("notice: The picture and the text are saved in "),
       std::string::npos);
+}
+
+TEST(WindowShare, AFolderThatCannotBeMadeIsToldToo) {
+  const std::string data = test::freshDir("share");
+  std::ofstream(data + "/shared") << "a file where the folder would go";
+  WindowServices services(data, ZL_BUNDLE, false);
+  services.setModalNotices(true);
+  ShareRequest r;
+  r.image = Image{1, 1, {0xffffffffu}};
+  services.share(r);
+  ASSERT_TRUE(services.dialogPending());
+  const std::string notice = services.recorded()["dialog"]["message"];
+  EXPECT_EQ(notice.rfind("Could not save the picture and the text: cannot create ", 0), 0u)
+      << notice;
 }
 
 }  // namespace
