@@ -6,34 +6,23 @@ usage: gen_amount_table.py AMOUNTS_CSV OUT_INC
 Columns: button (rb1..rb6), label (shown), value (sent as the amount, such as "10 USD"),
 selected (1 for the one chosen at the start, else 0).
 """
-import csv
 import json
 import re
 import sys
 from pathlib import Path
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tools"))
+from gen_table import fail, read_rows, write_if_changed  # noqa: E402
 
 HEADER = ["button", "label", "value", "selected"]
 BUTTON = re.compile(r"^rb[1-6]$")
 VALUE = re.compile(r"^[0-9]+ USD$")
 
 
-def fail(where: str, why: str) -> None:
-    sys.exit(f"{where}: {why}")
-
-
 def rows(path: Path):
-    with path.open(encoding="utf-8", newline="") as f:
-        table = list(csv.reader(f))
-    if not table or [c.strip() for c in table[0]] != HEADER:
-        fail(str(path), f"the first line must be {','.join(HEADER)}")
     seen, chosen = set(), 0
-    for line, row in enumerate(table[1:], start=2):
-        where = f"{path}:{line}"
-        if not any(c.strip() for c in row):
-            continue
-        if len(row) != len(HEADER):
-            fail(where, f"has {len(row)} columns, not {len(HEADER)}")
-        button, label, value, selected = (c.strip() for c in row)
+    for where, (button, label, value, selected) in read_rows(path, HEADER):
         if not BUTTON.match(button) or button in seen:
             fail(where, f"button {button!r} is not one of rb1..rb6, each once")
         if not label:
@@ -57,10 +46,7 @@ def main() -> None:
     for button, label, value, selected in rows(src):
         q = lambda s: json.dumps(s, ensure_ascii=False)  # a C++ string literal for plain text
         lines.append(f"{{{q(button)}, {q(label)}, {q(value)}, {'true' if selected else 'false'}}},")
-    text = "\n".join(lines) + "\n"
-    out.parent.mkdir(parents=True, exist_ok=True)
-    if not out.is_file() or out.read_text(encoding="utf-8") != text:
-        out.write_text(text, encoding="utf-8")
+    write_if_changed(out, lines)
 
 
 if __name__ == "__main__":
