@@ -119,7 +119,8 @@ async function ready(read, ms = 30000) {
 function find(tree, dotted) {
   let node = tree, x = tree.x, y = tree.y;
   for (const name of dotted.split('.')) {
-    node = (node.children || []).find(c => c.name === name && c.visible !== false);
+    // An element without an instance name is named by its class, as in the driver.
+    node = (node.children || []).find(c => (c.name || c.class) === name && c.visible !== false);
     if (!node) return null;
     x += node.x;
     y += node.y;
@@ -290,6 +291,18 @@ async function run() {
   await until(async () => (await pageText(s)) === '05');
   check(await until(async () => (await marker()) === 'red'), 'the marker is red on page 5 after the reload');
   await shotChecked(s, '5-marked-after-reload');
+
+  // The credits screen shares a picture of the page: through the share sheet, or a download.
+  await tapPath(s, 'mcHelp.btnHelp');
+  check(await until(async () => (await s.read('zelvaroProbe.dump()')).statics.creditWindow === true), 'the help button opens the credits screen');
+  await sleep(700);
+  await tapPath(s, 'CreditsScreen.btnShareToFriends');
+  const shared = await until(() => s.read('zelvaroProbe.shares.length ? zelvaroProbe.shares[0] : null'));
+  check(shared && shared.image, `share hands over the captured picture (${shared && shared.via})`);
+  const recorded = (await s.read('zelvaroProbe.dump()')).shares[0];
+  check(recorded && recorded.image && recorded.image[0] === 750 && recorded.image[1] === 1334, 'the picture is the whole stage');
+  await s.page.keyboard.press('Escape');
+  check(await until(async () => (await s.read('zelvaroProbe.dump()')).statics.creditWindow === false), 'Back closes the credits screen');
 
   // Offline: the service worker serves the app and its first paint.
   check(await until(() => s.read('!!navigator.serviceWorker.controller'), 10000), 'the service worker controls the page');

@@ -341,7 +341,8 @@
     }
     const data = { title: subject, text: message };
     if (file && navigator.canShare && navigator.canShare({ files: [file] })) data.files = [file];
-    probe.shares.push({ subject, message, image: !!file });
+    const record = { subject, message, image: !!file, via: 'share' };
+    probe.shares.push(record);
     if (navigator.share) {
       try {
         await navigator.share(data);
@@ -350,6 +351,7 @@
         if (e.name === 'AbortError') return;
       }
     }
+    record.via = 'download';
     // No share sheet: the picture downloads and the text goes on the clipboard.
     if (file) {
       const a = document.createElement('a');
