@@ -209,11 +209,9 @@ TEST(BundleRecitations, EveryPlacedSegmentClipCanBeStartedWhereItIs) {
   BundlePages pages(app);
   std::map<int, bool> titled;
   for (const TitleRow& t : titleTable()) titled[t.page] = true;
-  int placed = 0;
   for (const SegmentRow& r : segmentTable()) {
-    if (r.page == 0) continue;  // its recitation is not in the book yet
-    ++placed;
     SCOPED_TRACE(r.className);
+    ASSERT_NE(r.page, 0) << "a recitation clip on no page cannot be heard";
     const auto& slots =
         std::string(r.slot) == "mcSound1" ? pages.segmentsInSlot1 : pages.segmentsInSlot2;
     ASSERT_TRUE(slots.count(r.page)) << "page " << r.page;
@@ -225,7 +223,6 @@ TEST(BundleRecitations, EveryPlacedSegmentClipCanBeStartedWhereItIs) {
     bool byPlayer = app.at(std::string("mcCon.") + r.slot + ".mcPlayer") != nullptr;
     EXPECT_TRUE(byButtons || byTitle || byChain || byPlayer);
   }
-  EXPECT_GE(placed, 40);
 }
 
 }  // namespace
