@@ -1,0 +1,118 @@
+"""The pronunciation of vowelled Arabic: words and lines against the phonemes of a careful reading.
+
+Expected phonemes are espeak-ng's Arabic notation: ? hamza, A ain, H ha, X kha, Q ghain, T tha,
+D dhal, S shin, dZ jim, s[ d[ t[ the emphatics (dH dad, Z za), R r, L the dark l of Allah, j ya,
+a: i: u: long vowels, ' before the stressed syllable, phrases joined by ". " at a stop.
+"""
+
+import shutil
+import subprocess
+import sys
+import unittest
+
+from fixture import REPO
+
+sys.path.insert(0, str(REPO / "tools"))
+from content.arabic_phonemes import ArabicError, phonemes, runs, to_espeak  # noqa: E402
+
+# (what it shows, the vowelled Arabic, the phonemes of each phrase)
+LINES = [
+    ("basmala", "بِسْمِ اللّٰهِ الرَّحْمٰنِ الرَّحِيْمِ", ["'bismil 'la:hiR RaH'ma:niR Ra'Hi:m"]),
+    ("taawwudh", "اَعُوْذُ بِاللّٰهِ مِنَ الشَّيْطٰنِ الرَّجِيْمِ",
+     ["?a'Au:Du bil'la:hi 'minaS Saj't[a:niR Ra'dZi:m"]),
+    ("fatiha 1-3", "اَلْحَمْدُ لِلّٰهِ رَبِّ الْعٰلَمِيْنَ ۝ الرَّحْمٰنِ الرَّحِيْمِ ۝ مٰلِكِ يَوْمِ الدِّيْنِ",
+     ["?al'Hamdu lil'la:hi 'Rabbil Aa:la'mi:n", "?aRRaH'ma:niR Ra'Hi:m", "'ma:liki 'jawmid 'di:n"]),
+    ("fatiha 4-5", "اِيَّاكَ نَعْبُدُ وَاِيَّاكَ نَسْتَعِيْنُ ۝ اِهْدِنَا الصِّرَاطَ الْمُسْتَقِيْمَ",
+     ["?ij'ja:ka 'naAbudu wa?ij'ja:ka nasta'Ai:n", "'?ihdinas[ s[i'Ra:t[al musta'qi:m"]),
+    ("fatiha 6-7", "صِرَاطَ الَّذِيْنَ اَنْعَمْتَ عَلَيْهِمْ غَيْرِ الْمَغْضُوْبِ عَلَيْهِمْ وَلَا الضَّآلِّيْنَ",
+     ["s[i'Ra:t[al la'Di:na ?an'Aamta Aa'lajhim 'QajRil maQ'dHu:bi Aa'lajhim 'waladH dHa:l'li:n"]),
+    ("tashahhud 1", "اَلتَّحِيَّاتُ لِلّٰهِ وَالصَّلَوٰتُ وَالطَّيِّبٰتُ",
+     ["?attaHij'ja:tu lil'la:hi was[s[a'la:tu wat[t[ajji'ba:t"]),
+    ("tashahhud 2", "اَلسَّلَامُ عَلَيْكَ اَيُّهَا النَّبِيُّ وَرَحْمَةُ اللّٰهِ وَبَرَكَاتُهٗ",
+     ["?assa'la:mu Aa'lajka '?ajjuhan na'bijju wa'RaHmatuL 'La:hi wabaRa'ka:tuh"]),
+    ("tashahhud 3", "اَلسَّلَامُ عَلَيْنَا وَعَلٰى عِبَادِ اللّٰهِ الصّٰلِحِيْنَ",
+     ["?assa'la:mu Aa'lajna: 'waAala: Ai'ba:dil 'la:his[ s[a:li'Hi:n"]),
+    ("kalima 1", "لَآ اِلٰهَ اِلَّا اللّٰهُ مُحَمَّدٌ رَّسُوْلُ اللّٰهِ",
+     ["'la: ?i'la:ha '?illaL 'La:hu mu'HammaduR Ra'su:luL 'La:h"]),
+    ("kalima 2", "اَشْهَدُ اَنْ لَّآ اِلٰهَ اِلَّا اللّٰهُ وَحْدَهٗ لَا شَرِيْكَ لَهٗ وَاَشْهَدُ اَنَّ مُحَمَّدًا عَبْدُهٗ وَرَسُوْلُهٗ",
+     ["'?aShadu '?al 'la: ?i'la:ha '?illaL 'La:hu 'waHdahu: 'la: Sa'Ri:ka 'lahu: wa'?aShadu '?anna "
+      "mu'Hammadan 'Aabduhu: waRa'su:luh"]),
+    ("kalima 3", "سُبْحَانَ اللّٰهِ وَالْحَمْدُ لِلّٰهِ وَلَآ اِلٰهَ اِلَّا اللّٰهُ وَاللّٰهُ اَكْبَرُ",
+     ["sub'Ha:naL 'La:hi wal'Hamdu lil'la:hi 'wala: ?i'la:ha '?illaL 'La:hu waL'La:hu '?akbaR"]),
+    ("kalima 3, end", "وَلَا حَوْلَ وَلَا قُوَّةَ اِلَّا بِاللّٰهِ الْعَلِيِّ الْعَظِيْمِ",
+     ["'wala: 'Hawla 'wala: 'quwwata '?illa: bil'la:hil Aa'lijjil Aa'Zi:m"]),
+    ("kalima 4", "يُحْيِيْ وَيُمِيْتُ وَهُوَ عَلٰى كُلِّ شَيْءٍ قَدِيْرٌ",
+     ["'juHji: waju'mi:tu 'wahuwa 'Aala: 'kulli 'Saj?in qa'di:R"]),
+    ("kalima 5", "اَسْتَغْفِرُ اللّٰهَ رَبِّيْ مِنْ كُلِّ ذَنْۢبٍ اَذْنَبْتُهٗ",
+     ["?as'taQfiRuL 'La:ha 'Rabbi: 'min 'kulli 'Dambin ?aD'nabtuh"]),
+    ("kalima 6", "اَللّٰهُمَّ اِنِّيْٓ اَعُوْذُ بِكَ مِنْ اَنْ اُشْرِكَ بِكَ شَيْئًا وَّاَنَا اَعْلَمُ بِهٖ",
+     ["?aLLa:'humma '?inni: ?a'Au:Du 'bika 'min '?an '?uSRika 'bika 'Saj?aw 'wa?ana: '?aAlamu 'bih"]),
+]
+
+# (rule, Arabic, phonemes): one rule each, so a broken rule names itself
+RULES = [
+    ("shadda doubles and keeps its vowel", "رَبِّ", "'Rabb"),
+    ("sukun closes the syllable", "يَوْمِ الدِّيْنِ", "'jawmid 'di:n"),
+    ("tanwin -un inside a line", "قَدِيْرٌ وَّ", "qa'di:Ruw w"),
+    ("tanwin -an at a stop is a:", "شَيْئًا", "'Saj?a:"),
+    ("tanwin -in at a stop goes", "شَيْءٍ", "'Saj?"),
+    ("ta marbuta at a stop is h", "رَحْمَةٌ", "'RaHmah"),
+    ("sun letter takes the article's l", "الشَّمْسُ", "?aS'Sams"),
+    ("sun letter without a written shadda", "النَاسُ", "?an'na:s"),
+    ("moon letter keeps it", "الْقَمَرُ", "?al'qamaR"),
+    ("wasl is spoken where speech begins", "اللّٰهُ اَكْبَرُ", "?aL'La:hu '?akbaR"),
+    ("a long vowel before wasl is short", "فِي الْاَرْضِ", "'fil '?aRdH"),
+    ("a closed syllable before wasl takes i", "قُلْ الْحَقُّ", "'qulil 'Haqq"),
+    ("dagger alif is a long a", "رَحْمٰنُ", "RaH'ma:n"),
+    ("alif maqsura is a long a", "عَلَى", "'Aala:"),
+    ("madd", "جَآءَ", "'dZa:?"),
+    ("the plural's alif is silent", "كَفَرُوْا", "'kafaRu:"),
+    ("light l of Allah after i", "بِسْمِ اللّٰهِ", "'bismil 'la:h"),
+    ("iqlab before b", "مِنْۢ بَعْدِ", "'mim 'baAd"),
+    ("Urdu letter forms read as Arabic", "رَبِّیْ کَرِیْمٌ", "'Rabbi: ka'Ri:m"),
+]
+
+
+class ArabicPhonemes(unittest.TestCase):
+    def test_prayers_and_kalimas(self):
+        for name, arabic, expected in LINES:
+            with self.subTest(name):
+                self.assertEqual(phonemes(arabic), expected)
+
+    def test_rules(self):
+        for rule, arabic, expected in RULES:
+            with self.subTest(rule):
+                self.assertEqual(" . ".join(phonemes(arabic)), expected)
+
+    def test_to_espeak_wraps_each_phrase_and_stops_between(self):
+        self.assertEqual(to_espeak("رَبِّ الْعٰلَمِيْنَ ۝ مٰلِكِ"), "[['Rabbil Aa:la'mi:n]]. [['ma:lik]]")
+        self.assertEqual(to_espeak("۝ "), "")
+
+    def test_a_letter_outside_arabic_is_refused(self):
+        with self.assertRaises(ArabicError) as e:
+            phonemes("بِسْمِ abc")
+        self.assertIn("'a'", str(e.exception))
+
+    def test_urdu_and_quoted_arabic_are_cut_into_runs(self):
+        cases = [
+            ("وضو سے پہلے بِسْمِ اللّٰهِ پڑھیں۔",
+             [("ur", "وضو سے پہلے"), ("ar", "بِسْمِ اللّٰهِ"), ("ur", "پڑھیں۔")]),
+            # an Urdu word with one helping mark (an izafat) stays Urdu
+            ("حقوقِ العباد ادا کریں", [("ur", "حقوقِ العباد ادا کریں")]),
+            ("سُبْحَانَ اللّٰهِ", [("ar", "سُبْحَانَ اللّٰهِ")]),
+        ]
+        for text, expected in cases:
+            with self.subTest(text):
+                self.assertEqual(runs(text), expected)
+
+    @unittest.skipUnless(shutil.which("espeak-ng"), "espeak-ng is not installed")
+    def test_espeak_reads_the_notation_as_written(self):
+        # No phoneme of ours may fall outside the voice's table: espeak-ng would drop it silently,
+        # so the doubled consonants and long vowels must reach its output.
+        ipa = subprocess.run(["espeak-ng", "-v", "ar", "-q", "--ipa", to_espeak(LINES[0][1])],
+                             capture_output=True, text=True, check=True).stdout
+        self.assertEqual(ipa.split(), ["bˈismil", "lˈaːhir", "raħmˈaːnir", "raħˈiːm"])
+
+
+if __name__ == "__main__":
+    unittest.main()

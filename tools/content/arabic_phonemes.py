@@ -1,0 +1,392 @@
+"""Fully vowelled Arabic -> phonemes for espeak-ng's Arabic voice (`espeak-ng -v ar`).
+
+espeak-ng reads vowelled Arabic letter by letter and gets recitation wrong (it drops the vowel
+after a shadda, keeps the lam of the sun letters, reads every alif), so we spell the phonemes
+ourselves and hand them over in its phoneme notation, `[[...]]`. The rules are those of a careful
+reading: shadda doubles, sukun closes the syllable, tanwin is a final n (assimilated where the
+next word is written with a shadda, m before b where the text marks it), the article's lam
+assimilates to a sun letter, hamzat al-wasl is silent inside speech and spoken at its start, a
+long vowel before a silent wasl is shortened, the name Allah has a dark l after a and u, and at
+every stop (the line's end, an ayah's end mark) the last vowel is dropped, -an becomes -a: and
+ta marbuta becomes h. A madd is as long as the voice can make a long vowel.
+
+Both the Arabic script used in Indo-Pakistani copies (small letters, alif with a vowel for a
+hamza) and the Urdu forms of the shared letters are read.
+"""
+
+from __future__ import annotations
+
+import unicodedata
+from dataclasses import dataclass, field
+
+FATHA, DAMMA, KASRA = "\u064e", "\u064f", "\u0650"
+FATHATAN, DAMMATAN, KASRATAN = "\u064b", "\u064c", "\u064d"
+SUKUN, SHADDA, MADDA = "\u0652", "\u0651", "\u0653"
+DAGGER_ALIF = "\u0670"        # a long a: written above a letter
+SUBSCRIPT_ALIF = "\u0656"     # a long i: under a letter (Indo-Pakistani copies)
+INVERTED_DAMMA = "\u0657"     # a long u: (Indo-Pakistani copies)
+SMALL_WAW, SMALL_YA = "\u06e5", "\u06e6"
+SMALL_HIGH_MEEM = "\u06e2"    # iqlab: the n before it is spoken m
+HAMZA_ABOVE, HAMZA_BELOW = "\u0654", "\u0655"
+
+SHORT = {FATHA: "a", DAMMA: "u", KASRA: "i"}
+TANWIN = {FATHATAN: "a", DAMMATAN: "u", KASRATAN: "i"}
+LONG_MARKS = {DAGGER_ALIF: "a", SUBSCRIPT_ALIF: "i", INVERTED_DAMMA: "u", SMALL_WAW: "u", SMALL_YA: "i"}
+STOPS = {"\u06dd", "\u06d6", "\u06d7", "\u06d8", "\u06da", "\u06db", "\u06de", ".", "۔", "،", ",", "؛", "\u06e9",
+         "\ufd3e", "\ufd3f"}
+SKIP = {"\u0640", "\u200c", "\u200d", "\u200f", "\u200e", "\u06e1", "\u06ec", "\u06e0"}
+
+# espeak-ng's Arabic phonemes, one per letter; the Urdu forms of shared letters read alike.
+CONSONANT = {
+    "ء": "?", "أ": "?", "إ": "?", "ؤ": "?", "ئ": "?", "ب": "b", "ت": "t", "ة": "t", "ث": "T", "ج": "dZ",
+    "ح": "H", "خ": "X", "د": "d", "ذ": "D", "ر": "R", "ز": "z", "س": "s", "ش": "S", "ص": "s[",
+    "ض": "dH", "ط": "t[", "ظ": "Z", "ع": "A", "غ": "Q", "ف": "f", "ق": "q", "ك": "k", "ل": "l",
+    "م": "m", "ن": "n", "ه": "h", "و": "w", "ي": "j", "ى": "j",
+    "ک": "k", "ی": "j", "ہ": "h", "ۃ": "t", "ھ": "h", "ۂ": "h", "ے": "j",
+}
+ALIFS = {"ا", "ٱ", "آ"}
+SUN = set("تثدذرزسشصضطظلن")
+PREFIXES = set("وفبكل")       # one-letter words written onto the next: wa-, fa-, bi-, ka-, li-
+
+
+class ArabicError(ValueError):
+    pass
+
+
+@dataclass
+class Letter:
+    char: str
+    marks: set[str] = field(default_factory=set)
+
+
+@dataclass
+class Seg:
+    """A phoneme: a consonant, or a vowel (`long` for a:, i:, u:)."""
+    ph: str
+    vowel: bool = False
+    long: bool = False
+
+
+def _letters(word: str) -> list[Letter]:
+    out: list[Letter] = []
+    for ch in unicodedata.normalize("NFC", word):
+        if ch in SKIP:
+            continue
+        if unicodedata.category(ch) == "Mn":
+            if not out:
+                continue
+            if ch == HAMZA_ABOVE or ch == HAMZA_BELOW:
+                out[-1].char = "أ" if out[-1].char in ALIFS else "ئ"
+            else:
+                out[-1].marks.add(ch)
+        else:
+            out.append(Letter(ch))
+    return out
+
+
+def _vowel_of(letter: Letter) -> str | None:
+    for m, v in SHORT.items():
+        if m in letter.marks:
+            return v
+    return None
+
+
+def _article_at(letters: list[Letter], i: int) -> bool:
+    """The alif at i begins the article al-: bare, at the word's start or after a one-letter prefix."""
+    # copies often write the article's alif with the fatha it has where speech begins
+    allowed = {FATHA} if i == 0 else set()
+    if letters[i].char not in ("ا", "ٱ") or letters[i].marks & (set(SHORT) | {MADDA}) - allowed:
+        return False
+    if i + 1 >= len(letters) or letters[i + 1].char != "ل":
+        return False
+    lam = letters[i + 1]
+    if set(SHORT) & lam.marks or set(TANWIN) & lam.marks:
+        return False
+    return i == 0 or (i == 1 and letters[0].char in PREFIXES)
+
+
+class _Word:
+    def __init__(self, text: str):
+        self.text = text
+        self.segs: list[Seg] = []
+        self.wasl = False          # starts with a silent alif: joined to what comes before
+        self.wasl_vowel = "a"      # what that alif says where speech starts with it
+        self.stress = 0            # index into segs where the stressed syllable starts
+
+
+def _word_segments(text: str) -> _Word:
+    w = _Word(text)
+    letters = _letters(text)
+    segs = w.segs
+    i = 0
+    while i < len(letters):
+        lt = letters[i]
+        c = lt.char
+        prev_vowel = segs[-1] if segs and segs[-1].vowel else None
+
+        if c in ALIFS:
+            if c == "آ":
+                if not segs:
+                    segs.append(Seg("?"))
+                    segs.append(Seg("a", True, True))
+                elif prev_vowel:
+                    prev_vowel.long = True
+                else:
+                    segs.append(Seg("?"))
+                    segs.append(Seg("a", True, True))
+                i += 1
+                continue
+            v = _vowel_of(lt)
+            if i == 0 and _article_at(letters, 0):
+                w.wasl = True
+            elif v is not None:
+                # an alif carrying a vowel is a hamza in these copies
+                segs.append(Seg("?"))
+                segs.append(Seg(v, True))
+            elif i == 0:
+                w.wasl = True
+                w.wasl_vowel = "a" if _article_at(letters, 0) else "i"
+            elif _article_at(letters, i):
+                pass   # wa-l-, bi-l-: the prefix's vowel carries on
+            elif prev_vowel and prev_vowel.ph == "a":
+                prev_vowel.long = True
+            # otherwise silent: after tanwin -an, or the plural's alif after -u:
+            i += 1
+            continue
+
+        if c in ("و", "ي", "ى", "ی", "ے") and prev_vowel and not set(SHORT) & lt.marks \
+                and SHADDA not in lt.marks and not set(TANWIN) & lt.marks:
+            long_for = {"و": "u"}.get(c, "i")
+            if DAGGER_ALIF in lt.marks and prev_vowel.ph == "a":
+                prev_vowel.long = True           # a seat for the long a: (salawat, ala)
+                i += 1
+                continue
+            if prev_vowel.ph == long_for:
+                prev_vowel.long = True
+                i += 1
+                continue
+            if c in ("ى",) and prev_vowel.ph == "a":
+                prev_vowel.long = True           # alif maqsura
+                i += 1
+                continue
+            # after fatha: a diphthong, the letter a consonant with sukun (falls through)
+
+        ph = CONSONANT.get(c)
+        if ph is None:
+            raise ArabicError(f"{text!r}: {c!r} (U+{ord(c):04X}) is not an Arabic letter")
+        # the article's lam before a sun letter (written with a shadda, or not) is not spoken
+        if c == "ل" and i >= 1 and _article_at(letters, i - 1) and i + 1 < len(letters):
+            nxt = letters[i + 1]
+            if SHADDA in nxt.marks or (nxt.char in SUN and SUKUN not in lt.marks):
+                if SHADDA not in nxt.marks:
+                    nxt.marks.add(SHADDA)
+                i += 1
+                continue
+        if c == "ل" and SHADDA not in lt.marks and not set(SHORT) & lt.marks and SUKUN not in lt.marks \
+                and i + 1 < len(letters) and letters[i + 1].char == "ل" and SHADDA in letters[i + 1].marks:
+            i += 1       # the article's lam before the lam of Allah
+            continue
+        if c == "ن" and SMALL_HIGH_MEEM in lt.marks:
+            ph = "m"
+        if c in ("ة", "ۃ"):
+            ph = "t"
+        count = 2 if SHADDA in lt.marks else 1
+        if ph == "l" and count == 2 and _is_allah(letters, i):
+            before = segs[-1].ph if segs and segs[-1].vowel else w.wasl_vowel if not segs else "a"
+            if before != "i":
+                ph = "L"
+        for _ in range(count):
+            segs.append(Seg(ph))
+        v = _vowel_of(lt)
+        if v is not None:
+            segs.append(Seg(v, True))
+        for m, lv in LONG_MARKS.items():
+            if m in lt.marks:
+                if v is not None and v == lv:
+                    segs[-1].long = True
+                elif v is None:
+                    segs.append(Seg(lv, True, True))
+        for m, tv in TANWIN.items():
+            if m in lt.marks:
+                segs.append(Seg(tv, True))
+                segs.append(Seg("n"))
+        i += 1
+    return w
+
+
+def _is_allah(letters: list[Letter], i: int) -> bool:
+    """The lam with a shadda of the name Allah (and Allahumma): a long a, then h, and the word ends or -umma."""
+    rest = "".join(l.char for l in letters[i + 1:])
+    lam = letters[i]
+    long_a = DAGGER_ALIF in lam.marks or rest.startswith("ا")
+    rest = rest.lstrip("ا")
+    return long_a and rest in ("ه", "هم", "ہ", "ہم")
+
+
+def _stress(segs: list[Seg]) -> int:
+    """Where the stressed syllable starts: a superheavy last syllable, else a heavy penult, else
+    the antepenult (classical reading)."""
+    nuclei = [k for k, s in enumerate(segs) if s.vowel]
+    if not nuclei:
+        return 0
+    starts = []
+    for n, k in enumerate(nuclei):
+        lo = nuclei[n - 1] + 1 if n else 0
+        # one consonant before the vowel opens its syllable; the rest close the one before
+        start = k - 1 if k - 1 >= lo and not segs[k - 1].vowel else k
+        starts.append(start if n else 0)
+
+    def weight(n: int) -> int:
+        k = nuclei[n]
+        end = starts[n + 1] if n + 1 < len(nuclei) else len(segs)
+        coda = end - k - 1
+        return (2 if segs[k].long else 1) + coda
+
+    last = len(nuclei) - 1
+    if weight(last) >= 3:
+        return starts[last]
+    if last >= 1 and weight(last - 1) >= 2:
+        return starts[last - 1]
+    if last >= 2:
+        return starts[last - 2]
+    return starts[0]
+
+
+def _render(segs: list[Seg], stress: int | None) -> str:
+    out = []
+    for k, s in enumerate(segs):
+        if stress is not None and k == stress and any(x.vowel for x in segs):
+            out.append("'")
+        out.append(s.ph + (":" if s.vowel and s.long else ""))
+    return "".join(out)
+
+
+def _stop(word: _Word) -> None:
+    """A stop after this word: its final short vowel goes, -an becomes -a:, ta marbuta is h."""
+    segs = word.segs
+    if len(segs) >= 2 and segs[-1].ph == "n" and segs[-2].vowel and not segs[-2].long \
+            and word_ends_with_tanwin(word.text):
+        tv = segs[-2].ph
+        del segs[-1]
+        if tv == "a":
+            segs[-1].long = True
+        else:
+            del segs[-1]
+    elif segs and segs[-1].vowel:
+        is_pronoun = segs[-1].long and _ends_with(word.text, (INVERTED_DAMMA, SMALL_WAW, SUBSCRIPT_ALIF, SMALL_YA))
+        if not segs[-1].long or is_pronoun:
+            del segs[-1]
+    letters = _letters(word.text)
+    if letters and letters[-1].char in ("ة", "ۃ") and segs and segs[-1].ph == "t":
+        segs[-1].ph = "h"
+
+
+def word_ends_with_tanwin(text: str) -> bool:
+    letters = _letters(text)
+    for lt in reversed(letters):
+        if set(TANWIN) & lt.marks:
+            return True
+        if lt.char not in ALIFS and lt.char != "ى":
+            return False
+    return False
+
+
+def _ends_with(text: str, marks) -> bool:
+    letters = _letters(text)
+    return bool(letters) and bool(letters[-1].marks & set(marks))
+
+
+def _phrases(arabic: str) -> list[list[str]]:
+    phrases: list[list[str]] = [[]]
+    token = ""
+    for ch in arabic:
+        if ch in STOPS or unicodedata.category(ch) == "Nd":
+            if token:
+                phrases[-1].append(token)
+                token = ""
+            if phrases[-1]:
+                phrases.append([])
+        elif ch.isspace():
+            if token:
+                phrases[-1].append(token)
+                token = ""
+        else:
+            token += ch
+    if token:
+        phrases[-1].append(token)
+    return [p for p in phrases if p]
+
+
+def _phrase(words: list[str]) -> str:
+    parsed = [_word_segments(t) for t in words]
+    parsed = [w for w in parsed if w.segs or w.wasl]
+    if not parsed:
+        return ""
+    # Join each word to the one before: a silent wasl takes the previous vowel, and a word that
+    # opens on two consonants (the article's l, a doubled sun letter, an idgham written with a
+    # shadda) hands the first back to close the syllable before; a final n merges into it.
+    for n, w in enumerate(parsed):
+        if n == 0:
+            if w.wasl:
+                w.segs[:0] = [Seg("?"), Seg(w.wasl_vowel, True)]
+            continue
+        prev = parsed[n - 1].segs
+        if w.wasl and prev:
+            if prev[-1].vowel:
+                prev[-1].long = False
+            else:
+                prev.append(Seg("i", True))
+            if prev[-1].ph == "i" and w.segs and w.segs[0].ph == "L":
+                for s in w.segs[:2]:
+                    s.ph = "l"      # Allah's l is light after i
+    # Stress falls as in connected speech and stays where it was when the stop drops the ending.
+    for w in parsed:
+        w.stress = _stress(w.segs)
+    _stop(parsed[-1])
+    rendered = []
+    for n, w in enumerate(parsed):
+        segs, stress = w.segs, w.stress
+        if n and len(segs) >= 2 and not segs[0].vowel and not segs[1].vowel:
+            prev = parsed[n - 1]
+            geminate = segs[0].ph == segs[1].ph
+            if geminate and prev.segs and prev.segs[-1].ph == "n" and not prev.segs[-1].vowel and segs[0].ph != "n":
+                prev.segs[-1] = Seg(segs[0].ph)
+            else:
+                prev.segs.append(Seg(segs[0].ph))
+            rendered[-1] = _render(prev.segs, prev.stress)
+            del segs[0]
+            w.stress = stress = max(0, stress - 1)
+        rendered.append(_render(segs, stress))
+    return " ".join(r for r in rendered if r)
+
+
+def phonemes(arabic: str) -> list[str]:
+    """The phrases of a line, each in espeak-ng's Arabic phoneme notation (stops between them)."""
+    return [p for p in (_phrase(words) for words in _phrases(arabic)) if p]
+
+
+def to_espeak(arabic: str) -> str:
+    """Text for `espeak-ng -v ar` that speaks the vowelled line as written."""
+    return ". ".join(f"[[{p}]]" for p in phonemes(arabic))
+
+
+# Urdu quotes Arabic in the same script; fully vowelled words are the Arabic.
+ARABIC_MARKS = set(SHORT) | set(TANWIN) | {SUKUN, SHADDA, DAGGER_ALIF, SUBSCRIPT_ALIF, INVERTED_DAMMA, MADDA}
+
+
+def is_vowelled(word: str) -> bool:
+    letters = [c for c in word if unicodedata.category(c) == "Lo"]
+    marks = sum(1 for c in word if c in ARABIC_MARKS)
+    return len(letters) >= 1 and marks >= 2 and marks * 2 >= len(letters) or (len(letters) == 1 and marks >= 1)
+
+
+def runs(text: str) -> list[tuple[str, str]]:
+    """The text cut into ("ur", ...) and ("ar", ...) runs: a run of vowelled words is Arabic."""
+    out: list[tuple[str, str]] = []
+    for word in text.split():
+        lang = "ar" if is_vowelled(word.strip("«»\"'()[]،۔.,:؛!?؟")) else "ur"
+        if out and out[-1][0] == lang:
+            out[-1] = (lang, out[-1][1] + " " + word)
+        else:
+            out.append((lang, word))
+    return out
