@@ -100,6 +100,8 @@ class ArabicPhonemes(unittest.TestCase):
             # an Urdu word with one helping mark (an izafat) stays Urdu
             ("حقوقِ العباد ادا کریں", [("ur", "حقوقِ العباد ادا کریں")]),
             ("سُبْحَانَ اللّٰهِ", [("ar", "سُبْحَانَ اللّٰهِ")]),
+            # an ayah's end mark stays inside the recitation it divides
+            ("رَبِّ الْعٰلَمِيْنَ ۝ الرَّحْمٰنِ", [("ar", "رَبِّ الْعٰلَمِيْنَ ۝ الرَّحْمٰنِ")]),
         ]
         for text, expected in cases:
             with self.subTest(text):

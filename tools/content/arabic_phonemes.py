@@ -384,7 +384,11 @@ def runs(text: str) -> list[tuple[str, str]]:
     """The text cut into ("ur", ...) and ("ar", ...) runs: a run of vowelled words is Arabic."""
     out: list[tuple[str, str]] = []
     for word in text.split():
-        lang = "ar" if is_vowelled(word.strip("«»\"'()[]،۔.,:؛!?؟")) else "ur"
+        has_letters = any(unicodedata.category(c) == "Lo" for c in word)
+        if not has_letters and out:
+            lang = out[-1][0]     # an ayah mark or a dash belongs with what it follows
+        else:
+            lang = "ar" if is_vowelled(word.strip("«»\"'()[]،۔.,:؛!?؟")) else "ur"
         if out and out[-1][0] == lang:
             out[-1] = (lang, out[-1][1] + " " + word)
         else:

@@ -4,11 +4,12 @@ from __future__ import annotations
 
 import json
 import os
+import sys
 import time
 from dataclasses import dataclass
 from pathlib import Path
 
-from . import layout, own_text, quran, recitation_audio, recitations, shaping, speech
+from . import arabic_phonemes, layout, own_text, quran, recitation_audio, recitations, shaping, speech
 from .errors import Collector, SourceError
 from .sources import Sources, load_sources, rel
 from .symbols import Symbol, check_acyclic, check_symbols
@@ -46,12 +47,28 @@ def gather_symbols(src: Sources, composed: layout.ComposedBook) -> dict[str, Sym
     return all_syms
 
 
-def speech_jobs(src: Sources) -> list[speech.ClipJob]:
+def speech_jobs(src: Sources, warn=None) -> list[speech.ClipJob]:
     jobs = []
     for row in src.book.narration:
         heading, body = layout.speech_texts(src.book, row)
+        _check_arabic(src.book.pages[row.page - 1].file, body, warn or _warn)
         jobs.append(speech.ClipJob(row.cls, row.family, row.play, row.end, heading, body))
     return jobs
+
+
+def _check_arabic(file: str, body: list[str], warn) -> None:
+    """Arabic the front end cannot read is spoken by the Urdu voice, as it was, with a warning."""
+    for text in body:
+        for lang, run in arabic_phonemes.runs(text):
+            if lang == "ar":
+                try:
+                    arabic_phonemes.phonemes(run)
+                except arabic_phonemes.ArabicError as e:
+                    warn(f"warning: {file}: {e}; the Urdu voice reads it")
+
+
+def _warn(line: str) -> None:
+    print(line, file=sys.stderr)
 
 
 def fill_narration(src: Sources, composed: layout.ComposedBook, audio: dict[str, speech.ClipAudio]) -> None:

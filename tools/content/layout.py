@@ -351,12 +351,13 @@ def compose_book(src: Sources) -> ComposedBook:
 
 
 def speech_texts(book: Book, row: Narration) -> tuple[str, list[str]]:
-    """What a narration says: the page's heading in the lead-in, then the body's sentences."""
+    """What a narration says: the page's heading in the lead-in, then the page in its order (the
+    Arabic recited, the paragraphs), or `say` in place of the page."""
     page = book.pages[row.page - 1]
     if page.say:
         body = [page.say]
     else:
-        body = list(page.lines)
+        body = list(page.arabic) + list(page.lines)
         if page.contents:
             first, last = page.contents
             body += [c.title + "۔" for c in book.chapters if first <= c.number <= last]

@@ -1,9 +1,12 @@
 """Narration audio: espeak-ng speaks, sox resamples to 48 kHz mono, opusenc encodes.
 
 Each clip's audio is laid out on its frames: the spoken heading in the lead-in (frames 1..N),
-silence up to the start of frame N+1, then the body. Where the end frame M is given the audio
-must be heard before frame M ends, so the body is spoken faster, then shortened, until it fits,
-and silence pads the stream to exactly M frames. Where M is open the audio decides it.
+silence up to the start of frame N+1, then the body. Vowelled Arabic in the text is recited by
+the Arabic voice from our own phonemes (arabic_phonemes), the Urdu around it by the Urdu voice.
+Where the end frame M is given the speech must end within a second of it: a body too long is
+spoken faster, then shortened, until it fits; a body too short is spoken slower, then given
+longer pauses between its sentences; silence pads the stream to exactly M frames. Where M is
+open the audio decides it.
 
 Finished clips are cached under --cache/clips, keyed by a hash of everything that shapes them
 (texts, voice, speech and encoder settings, frame numbers, this pipeline's version); a rebuild
@@ -28,10 +31,19 @@ from concurrent.futures import ThreadPoolExecutor
 from dataclasses import dataclass, field
 from pathlib import Path
 
+from . import arabic_phonemes
 from .sources import SpeechSettings
 
 # Bump when the audio layout or the tool pipeline changes, so old cache entries are not reused.
-PIPELINE_VERSION = 2
+PIPELINE_VERSION = 3
+# The pronunciation rules shape every clip that quotes Arabic: their source is part of the key.
+FRONT_END = hashlib.sha256(Path(arabic_phonemes.__file__).read_bytes()).hexdigest()[:16]
+ARABIC_VOICE = "ar"
+ARABIC_PACE = 0.8     # recitation is slower than explanation: of the Urdu rate
+RUN_GAP = 0.12        # between an Urdu run and the Arabic it quotes
+END_SLACK = 0.75      # at most this much more than the last frame's own silence after the speech
+SLOWEST = 0.8         # of the set rate, where a body is too short for its given end frame
+LONGEST_PAUSE = 1.5   # between sentences, the same
 SAMPLE_RATE = 48000
 LEAD_GUARD = 0.04     # the heading ends this long before frame N begins (the clip stops on N)
 HEAD_START = 0.08     # a breath before the heading, when the lead-in has room for it
@@ -115,18 +127,38 @@ class Synthesiser:
     # -- spoken pieces ------------------------------------------------------------------------
     def speak(self, text: str, rate: int, memo: dict) -> Speech:
         """The text spoken at `rate` words a minute, at espeak's own sample rate, quiet ends
-        trimmed. Pieces live only as long as one clip's job (`memo`): they are cheap to speak
-        again and large to keep, so only finished clips are cached."""
+        trimmed: its Urdu by the Urdu voice, its vowelled Arabic by the Arabic voice. Pieces
+        live only as long as one clip's job (`memo`): they are cheap to speak again and large to
+        keep, so only finished clips are cached."""
         key = (text, rate)
         if key in memo:
             return memo[key]
-        wav = _run(["espeak-ng", "-v", self.s.voice, "-s", str(rate), "-p", str(self.s.pitch), "-b", "1",
-                    "--stdin", "--stdout"], text.encode("utf-8"))
-        speech = _trim(_parse_wav(wav))
+        out: Speech | None = None
+        for lang, run in arabic_phonemes.runs(text):
+            piece = self.speak_run(lang, run, rate)
+            if out is None:
+                out = piece
+                continue
+            if piece.rate != out.rate:
+                raise SpeechError(f"espeak-ng's voices speak at {out.rate} and {piece.rate} Hz")
+            out.pad_to(out.seconds + RUN_GAP)
+            out.samples.extend(piece.samples)
+        speech = out or Speech(22050, array.array("h"))
         memo[key] = speech
+        return speech
+
+    def speak_run(self, lang: str, text: str, rate: int) -> Speech:
+        voice = self.s.voice
+        if lang == "ar":
+            try:
+                text, voice, rate = arabic_phonemes.to_espeak(text), ARABIC_VOICE, round(rate * ARABIC_PACE)
+            except arabic_phonemes.ArabicError:
+                pass  # the build has warned about the page; the Urdu voice reads it as before
+        wav = _run(["espeak-ng", "-v", voice, "-s", str(rate), "-p", str(self.s.pitch), "-b", "1",
+                    "--stdin", "--stdout"], text.encode("utf-8"))
         with self.lock:
             self.pieces_spoken += 1
-        return speech
+        return _trim(_parse_wav(wav))
 
     def rates(self) -> list[int]:
         out = []
@@ -139,7 +171,7 @@ class Synthesiser:
     # -- whole clips --------------------------------------------------------------------------
     def clip_key(self, job: ClipJob) -> str:
         s = self.s
-        return _hash("clip", PIPELINE_VERSION, s.voice, s.rate, s.pitch, s.fastest, s.bitrate, self.fps,
+        return _hash("clip", PIPELINE_VERSION, FRONT_END, s.voice, s.rate, s.pitch, s.fastest, s.bitrate, self.fps,
                      job.family, job.play, job.end, job.heading, job.body)
 
     def cached(self, job: ClipJob) -> ClipAudio | None:
@@ -218,17 +250,20 @@ class Synthesiser:
         room = (job.end - 1) / fps - LEAD_GUARD - body_at - prefix.seconds
         body, how = self.fit(job, room, memo)
         if how:
-            notes.append(f"{job.cls}: {how} to end by frame {job.end}")
+            notes.append(f"{job.cls}: {how} (end frame {job.end})")
         out.samples.extend(prefix.samples)
         out.samples.extend(body.samples)
         return out, job.end, notes
 
     def fit(self, job: ClipJob, room: float, memo: dict) -> tuple[Speech, str]:
-        """The body within `room` seconds: as written if it fits, else faster, else shorter."""
+        """The body ending within END_SLACK of `room` seconds: as written if it does, else
+        faster, else shorter; or, where it ends too early, slower, else with longer pauses."""
         text = " ".join(job.body)
         for rate in self.rates():
             spoken = self.speak(text, rate, memo)
             if spoken.seconds <= room:
+                if rate == self.s.rate and room - spoken.seconds > END_SLACK:
+                    return self.stretch(job, room, memo)
                 return spoken, "" if rate == self.s.rate else f"spoken at {rate} words a minute"
         fastest = self.rates()[-1]
         sentences = [s for part in job.body for s in SENTENCE_END.split(part) if s.strip()]
@@ -242,6 +277,40 @@ class Synthesiser:
             if spoken.seconds <= room:
                 return spoken, f"cut to its first {n} words at {fastest} words a minute"
         return Speech(spoken.rate, array.array("h")), "left silent: not one word fits"
+
+    def stretch(self, job: ClipJob, room: float, memo: dict) -> tuple[Speech, str]:
+        """A body that would end too early for its end frame: slower, then with its sentences
+        spread apart. What is still left over is reported, not filled with anything generic."""
+        text = " ".join(job.body)
+        rate = self.s.rate
+        spoken = self.speak(text, rate, memo)
+        for slower in range(self.s.rate - 5, round(self.s.rate * SLOWEST) - 1, -5):
+            candidate = self.speak(text, slower, memo)
+            if candidate.seconds > room:
+                break
+            rate, spoken = slower, candidate
+            if room - spoken.seconds <= END_SLACK:
+                return spoken, f"spoken at {rate} words a minute"
+        sentences = [s for part in job.body for s in SENTENCE_END.split(part) if s.strip()]
+        pieces = [self.speak(s, rate, memo) for s in sentences]
+        gaps = len(pieces) - 1
+        if gaps > 0:
+            pause = min(LONGEST_PAUSE, (room - sum(p.seconds for p in pieces)) / gaps)
+            if pause > 0:
+                out = Speech(pieces[0].rate, array.array("h"))
+                for n, p in enumerate(pieces):
+                    if n:
+                        out.pad_to(out.seconds + pause)
+                    out.samples.extend(p.samples)
+                if out.seconds <= room:
+                    spoken = out
+        how = f"spoken at {rate} words a minute" if rate != self.s.rate else ""
+        if gaps > 0 and spoken.seconds > self.speak(text, rate, memo).seconds:
+            how = (how + ", " if how else "") + "with longer pauses between sentences"
+        short = room - spoken.seconds
+        if short > END_SLACK:
+            how = (how + "; " if how else "") + f"its text ends {short:.1f} s before the end frame: the page needs more"
+        return spoken, how
 
 
 @dataclass
