@@ -13,6 +13,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from content.build import build, summary  # noqa: E402
 from content.errors import SourceError, SourceErrors  # noqa: E402
+from content.drawings import RenderError  # noqa: E402
 from content.quran import REFERENCE  # noqa: E402
 from content.speech import SpeechError  # noqa: E402
 
@@ -39,6 +40,9 @@ def main(argv=None) -> int:
         return 1
     except SpeechError as e:
         print(f"error: speech: {e}", file=sys.stderr)
+        return 2
+    except RenderError as e:
+        print(f"error: pictures: {e}", file=sys.stderr)
         return 2
     for line in summary(report):
         print(line)

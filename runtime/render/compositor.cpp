@@ -35,6 +35,7 @@ struct Compositor::Impl {
   PixelRect node(const DisplayObject& o, const Affine& m, double alpha, Image& frame);
   PixelRect shape(const Shape& s, const Affine& m, double alpha, Image& frame);
   PixelRect bitmap(const Bitmap& b, const Affine& m, double alpha, Image& frame);
+  std::string pictureFor(const std::string& file);
   PixelRect textField(const TextField& t, const Affine& m, double alpha, Image& frame);
   // The device pixels of stage bounds, and back; a pixel of margin for anti-aliasing.
   PixelRect toDevice(const Rect& r) const;
@@ -326,9 +327,19 @@ PixelRect Compositor::Impl::bitmap(const Bitmap& b, const Affine& m, double alph
   if (ix1 <= 0 || iy1 <= 0 || ix0 >= frame.width || iy0 >= frame.height) return {};
   const PixelRect ink{ix0, iy0, ix1 - ix0, iy1 - iy0};
   if (!paint) return ink;
-  auto img = bitmaps.scaled(def.file, ix1 - ix0, iy1 - iy0);
+  auto img = bitmaps.scaled(pictureFor(def.file), ix1 - ix0, iy1 - iy0);
   if (img) blendImage(frame, ix0, iy0, *img, alpha, flipX, flipY);
   return ink;
+}
+
+// A frame of two or more pixels a unit draws a picture's twice-size render (NAME@2x.png beside
+// NAME.png) where the bundle has one; its layout size stays that of the picture itself.
+std::string Compositor::Impl::pictureFor(const std::string& file) {
+  if (scale < 2) return file;
+  size_t dot = file.rfind('.');
+  if (dot == std::string::npos || file.find('/', dot) != std::string::npos) return file;
+  std::string hi = file.substr(0, dot) + "@2x" + file.substr(dot);
+  return bitmaps.source(hi) ? hi : file;
 }
 
 PixelRect Compositor::Impl::textField(const TextField& t, const Affine& m, double alpha,

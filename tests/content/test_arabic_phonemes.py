@@ -14,6 +14,7 @@ from fixture import REPO
 
 sys.path.insert(0, str(REPO / "tools"))
 from content.arabic_phonemes import ArabicError, phonemes, runs, to_espeak  # noqa: E402
+from content.quoted_arabic import PHRASES, vowelled  # noqa: E402
 
 # (what it shows, the vowelled Arabic, the phonemes of each phrase)
 LINES = [
@@ -69,6 +70,7 @@ RULES = [
     ("the plural's alif is silent", "كَفَرُوْا", "'kafaRu:"),
     ("light l of Allah after i", "بِسْمِ اللّٰهِ", "'bismil 'la:h"),
     ("iqlab before b", "مِنْۢ بَعْدِ", "'mim 'baAd"),
+    ("waw as the seat of a long a", "الصَّلٰوةُ", "?as[s[a'la:h"),
     ("Urdu letter forms read as Arabic", "رَبِّیْ کَرِیْمٌ", "'Rabbi: ka'Ri:m"),
 ]
 
@@ -106,6 +108,24 @@ class ArabicPhonemes(unittest.TestCase):
         for text, expected in cases:
             with self.subTest(text):
                 self.assertEqual(runs(text), expected)
+
+    def test_formulas_quoted_unvowelled_in_urdu_are_recited(self):
+        cases = [
+            ("پھر بسم اللہ الرحمن الرحیم پڑھیں۔",
+             [("ur", "پھر"), ("ar", "بِسْمِ اللّٰهِ الرَّحْمٰنِ الرَّحِيْمِ"), ("ur", "پڑھیں۔")]),
+            # the longest phrase wins, and a sign written onto its word is a word of its own
+            ("بسم اللہ کہیں", [("ar", "بِسْمِ اللّٰهِ"), ("ur", "کہیں")]),
+            ("حضرت محمدﷺ نے فرمایا", [("ur", "حضرت محمد"), ("ar", "صَلَّى اللّٰهُ عَلَيْهِ وَسَلَّمَ"),
+                                      ("ur", "نے فرمایا")]),
+            # only whole words: a longer Urdu word that starts like a phrase is left alone
+            ("اللہ اکبری", [("ur", "اللہ اکبری")]),
+        ]
+        for text, expected in cases:
+            with self.subTest(text):
+                self.assertEqual(runs(vowelled(text)), expected)
+        for phrase, arabic in PHRASES.items():
+            with self.subTest(phrase):
+                self.assertTrue(phonemes(arabic), "every formula can be recited")
 
     @unittest.skipUnless(shutil.which("espeak-ng"), "espeak-ng is not installed")
     def test_espeak_reads_the_notation_as_written(self):

@@ -121,6 +121,17 @@ class NarrationAudio(unittest.TestCase):
         self.assertGreater(last_loud(samples), 306 / FPS / 2, "the body was shortened, not dropped")
         self.assertIn("note: woman4_indi_602", self.done.stdout)
 
+    def test_a_body_too_short_for_its_end_frame_is_spread_out_and_reported(self):
+        _, samples = self.clip("list1_indi_24")  # end frame 300 (12.5 s) for two short sentences
+        start, end = int(44 / FPS * RATE), int(last_loud(samples) * RATE)
+        longest = run = 0
+        for v in samples[start:end]:
+            run = run + 1 if abs(v) < 300 else 0
+            longest = max(longest, run)
+        self.assertGreater(longest / RATE, 1.2, "a longer pause between the sentences")
+        self.assertRegex(self.done.stdout, r"note: list1_indi_24: spoken at \d+ words a minute, with longer pauses "
+                                           r"between sentences; its text ends [0-9.]+ s before the end frame")
+
     def test_sources_are_left_as_they_were(self):
         self.assertEqual(tree_digest(self.assets), self.before)
 

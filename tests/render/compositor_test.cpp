@@ -464,6 +464,40 @@ TEST_F(Scene, PicturesAreScaledToTheirSizeAndDecodedOnce) {
   EXPECT_EQ(draw().pixels, img.pixels);
 }
 
+Image solidImage(int w, int h, uint32_t colour) {
+  Image img;
+  img.width = w, img.height = h;
+  img.pixels.assign(static_cast<size_t>(w) * h, colour);
+  return img;
+}
+
+TEST_F(Scene, DenseWindowsDrawTheTwiceSizePictureWhereThereIsOne) {
+  // The twice-size render is told apart by its colour; its own size never changes the layout.
+  ASSERT_TRUE(writePng(solidImage(20, 10, 0xffff0000), file("art.png")));
+  ASSERT_TRUE(writePng(solidImage(40, 20, 0xff00ff00), file("art@2x.png")));
+  ASSERT_TRUE(writePng(solidImage(20, 10, 0xff0000ff), file("plain.png")));
+  addBitmap("Art", "art.png", 0, 0);
+  addBitmap("Plain", "plain.png", 20, 10);
+  place("Art", {10, 10, 1, 1});
+  place("Plain", {50, 10, 1, 1});
+  struct Case {
+    double scale;
+    uint32_t art;
+  };
+  for (Case c :
+       {Case{1, 0xffff0000u}, Case{1.5, 0xffff0000u}, Case{2, 0xff00ff00u}, Case{3, 0xff00ff00u}}) {
+    SCOPED_TRACE(c.scale);
+    Image img = draw(100, 40, c.scale);
+    auto px = [&](double x, double y) {
+      return at(img, static_cast<int>(x * c.scale), static_cast<int>(y * c.scale));
+    };
+    EXPECT_EQ(px(11, 11), c.art);
+    EXPECT_EQ(px(29, 19), c.art);  // the picture keeps its 20 by 10 units
+    EXPECT_FALSE(inked(px(31, 11)));
+    EXPECT_EQ(px(55, 15), 0xff0000ffu);  // without a twice-size file, the picture itself
+  }
+}
+
 TEST_F(Scene, AFlippedPictureIsMirrored) {
   ASSERT_TRUE(writePng(quadrants(), file("pic.png")));
   addBitmap("Pic", "pic.png", 40, 20);

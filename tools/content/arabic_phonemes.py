@@ -32,9 +32,10 @@ HAMZA_ABOVE, HAMZA_BELOW = "\u0654", "\u0655"
 SHORT = {FATHA: "a", DAMMA: "u", KASRA: "i"}
 TANWIN = {FATHATAN: "a", DAMMATAN: "u", KASRATAN: "i"}
 LONG_MARKS = {DAGGER_ALIF: "a", SUBSCRIPT_ALIF: "i", INVERTED_DAMMA: "u", SMALL_WAW: "u", SMALL_YA: "i"}
-STOPS = {"\u06dd", "\u06d6", "\u06d7", "\u06d8", "\u06da", "\u06db", "\u06de", ".", "۔", "،", ",", "؛", "\u06e9",
-         "\ufd3e", "\ufd3f"}
-SKIP = {"\u0640", "\u200c", "\u200d", "\u200f", "\u200e", "\u06e1", "\u06ec", "\u06e0"}
+STOPS = {"\u06dd", "\u06d6", "\u06d7", "\u06d8", "\u06da", "\u06db", "\u06de", ".", "۔", "،", ",", "؛", ";", ":",
+         "!", "?", "؟", "\u06e9", "\ufd3e", "\ufd3f"}
+SKIP = {"\u0640", "\u200c", "\u200d", "\u200f", "\u200e", "\u06e1", "\u06ec", "\u06e0", "«", "»", "(", ")", "[", "]",
+        '"', "'", "-", "\u2013", "\u2014"}
 
 # espeak-ng's Arabic phonemes, one per letter; the Urdu forms of shared letters read alike.
 CONSONANT = {
@@ -164,6 +165,9 @@ def _word_segments(text: str) -> _Word:
             if prev_vowel.ph == long_for:
                 prev_vowel.long = True
                 i += 1
+                continue
+            if c == "و" and prev_vowel.long and prev_vowel.ph == "a" and not lt.marks:
+                i += 1                           # the silent seat after a long a: (salah, zakah)
                 continue
             if c in ("ى",) and prev_vowel.ph == "a":
                 prev_vowel.long = True           # alif maqsura

@@ -9,7 +9,7 @@ import time
 from dataclasses import dataclass
 from pathlib import Path
 
-from . import arabic_phonemes, layout, own_text, quran, recitation_audio, recitations, shaping, speech
+from . import arabic_phonemes, drawings, layout, own_text, quoted_arabic, quran, recitation_audio, recitations, shaping, speech
 from .errors import Collector, SourceError
 from .sources import Sources, load_sources, rel
 from .symbols import Symbol, check_acyclic, check_symbols
@@ -18,6 +18,7 @@ from .symbols import Symbol, check_acyclic, check_symbols
 @dataclass
 class BuildReport:
     speech: speech.SpeechReport
+    drawings: drawings.DrawingReport
     bundle_bytes: int
     parts: dict[str, int]        # bytes by top-level entry of the bundle
     pages: int
@@ -51,6 +52,7 @@ def speech_jobs(src: Sources, warn=None) -> list[speech.ClipJob]:
     jobs = []
     for row in src.book.narration:
         heading, body = layout.speech_texts(src.book, row)
+        heading, body = quoted_arabic.vowelled(heading), [quoted_arabic.vowelled(t) for t in body]
         _check_arabic(src.book.pages[row.page - 1].file, body, warn or _warn)
         jobs.append(speech.ClipJob(row.cls, row.family, row.play, row.end, heading, body))
     return jobs
@@ -98,7 +100,10 @@ def document_json(src: Sources, symbols: dict[str, Symbol]) -> dict:
     }
 
 
-def write_bundle(out: Path, doc: dict, audio: dict[str, speech.ClipAudio], assets: Path) -> None:
+def write_bundle(out: Path, doc: dict, audio: dict[str, speech.ClipAudio], assets: Path,
+                 rendered: dict[str, Path] | None = None) -> None:
+    """`rendered`: bundle path -> rendered drawing (every scale), the rest are copied from assets/."""
+    rendered = rendered or {}
     out.mkdir(parents=True, exist_ok=True)
     audio_dir = out / "audio"
     wanted = set()
@@ -108,16 +113,18 @@ def write_bundle(out: Path, doc: dict, audio: dict[str, speech.ClipAudio], asset
         speech.copy_if_changed(clip.file, audio_dir / name)
     _remove_stale(audio_dir, wanted)
 
-    pictures = sorted({s["file"] for s in doc["symbols"] if s["kind"] == "bitmap"})
-    wanted_pictures = set()
+    pictures = sorted({s["file"] for s in doc["symbols"] if s["kind"] == "bitmap"} - set(rendered))
+    wanted_pictures = set(rendered)
     for rel in pictures:
         wanted_pictures.add(rel)
         speech.copy_if_changed(assets / rel, out / rel)
-    pictures_dir = out / "pictures"
-    if pictures_dir.is_dir():
-        for path in pictures_dir.rglob("*"):
-            if path.is_file() and path.relative_to(out).as_posix() not in wanted_pictures:
-                path.unlink()
+    for rel, source in rendered.items():
+        speech.copy_if_changed(source, out / rel)
+    for folder in ("pictures", drawings.FOLDER):
+        if (out / folder).is_dir():
+            for path in (out / folder).rglob("*"):
+                if path.is_file() and path.relative_to(out).as_posix() not in wanted_pictures:
+                    path.unlink()
 
     data = json.dumps(doc, ensure_ascii=False, separators=(",", ":")).encode("utf-8")
     target = out / "document.json"
@@ -145,27 +152,37 @@ def bundle_size(out: Path) -> tuple[int, dict[str, int]]:
 
 
 def check(assets: Path, reference: Path = quran.REFERENCE) -> tuple[Sources, layout.ComposedBook, dict[str, Symbol]]:
-    """Everything short of speech: a source that would be refused is refused here, in a second."""
-    return check_all(assets, reference)[:3]
+    """Everything short of speech and rendering: a source that would be refused is refused here,
+    in a second."""
+    return _check(assets, reference)[:3]
 
 
 def check_all(assets: Path, reference: Path = quran.REFERENCE) \
         -> tuple[Sources, layout.ComposedBook, dict[str, Symbol], recitations.Recitations]:
+    return _check(assets, reference)[:4]
+
+
+def _check(assets: Path, reference: Path = quran.REFERENCE) \
+        -> tuple[Sources, layout.ComposedBook, dict[str, Symbol], recitations.Recitations, list[drawings.Drawing]]:
     src = load_sources(Path(assets))
     quran.check_book(src.book, Path(reference))
     own_text.check_own_text(src.book)
+    found, drawn = drawings.load(Path(assets))
+    src.symbols.extend(drawn)
     composed = layout.compose_book(src)
     rec = recitations.load(src)
     book = next(s for s in composed.symbols if s.cls == src.book.cls)
     recitations.compose(rec, src, composed.symbols, book)
-    return src, composed, gather_symbols(src, composed), rec
+    return src, composed, gather_symbols(src, composed), rec, found
 
 
 def build(assets: Path, out: Path, cache: Path, *, workers: int | None = None, stream=None,
           reference: Path = quran.REFERENCE) -> BuildReport:
     started = time.monotonic()
     assets, out, cache = Path(assets), Path(out), Path(cache)
-    src, composed, symbols, rec = check_all(assets, reference)
+    src, composed, symbols, rec, found = _check(assets, reference)
+    rendered, drawing_report = drawings.render_all(
+        found, cache, workers, speech.Progress(len(found), "pictures", stream, unit="drawings"))
     audio, speech_report = speech.synthesise_all(speech_jobs(src), src.book.speech, cache,
                                                  src.document.frame_rate, workers, stream)
     fill_narration(src, composed, audio)
@@ -174,10 +191,11 @@ def build(assets: Path, out: Path, cache: Path, *, workers: int | None = None, s
     check_symbols(symbols)
     doc = document_json(src, symbols)
     doc["sounds"] = sounds
-    write_bundle(out, doc, audio, assets)
+    write_bundle(out, doc, audio, assets, rendered)
     total, parts = bundle_size(out)
-    return BuildReport(speech_report, total, parts, len(src.book.pages), own_text.check_own_text(src.book),
-                       quran.tally(src.book, reference), len(symbols), time.monotonic() - started)
+    return BuildReport(speech_report, drawing_report, total, parts, len(src.book.pages),
+                       own_text.check_own_text(src.book), quran.tally(src.book, reference), len(symbols),
+                       time.monotonic() - started)
 
 
 def megabytes(n: int) -> str:
@@ -194,6 +212,8 @@ def summary(report: BuildReport) -> list[str]:
     if not shaping.available():
         lines.append("note: libharfbuzz was not found: text heights are estimated from advance widths, "
                      "and a paragraph may wrap to one line more than its box")
+    d = report.drawings
+    lines.append(f"pictures: {d.rendered} of {d.drawings} drawings rendered in {d.seconds:.1f} s")
     parts = ", ".join(f"{k} {megabytes(v)}" for k, v in sorted(report.parts.items(), key=lambda kv: -kv[1]))
     p = report.paragraphs
     lines.append(f"text: {p.paragraphs} paragraphs, {p.distinct} distinct, none on more than "

@@ -295,7 +295,8 @@ class Synthesiser:
         pieces = [self.speak(s, rate, memo) for s in sentences]
         gaps = len(pieces) - 1
         if gaps > 0:
-            pause = min(LONGEST_PAUSE, (room - sum(p.seconds for p in pieces)) / gaps)
+            # a sample short of the room per gap, so rounding to samples never runs past it
+            pause = min(LONGEST_PAUSE, (room - sum(p.seconds for p in pieces)) / gaps - 1 / pieces[0].rate)
             if pause > 0:
                 out = Speech(pieces[0].rate, array.array("h"))
                 for n, p in enumerate(pieces):
@@ -385,9 +386,10 @@ def _le_bytes(samples: array.array) -> bytes:
 class Progress:
     """A bar on stderr: redrawn in place on a terminal, a line per tenth in a log."""
 
-    def __init__(self, total: int, label: str, stream=None):
+    def __init__(self, total: int, label: str, stream=None, unit: str = "clips"):
         self.total = total
         self.label = label
+        self.unit = unit
         self.stream = stream or sys.stderr
         self.tty = hasattr(self.stream, "isatty") and self.stream.isatty()
         self.done = 0
@@ -420,7 +422,7 @@ class Progress:
             tenth = int(frac * 10)
             if tenth != self.last_tenth and (self.made or self.done == self.total):
                 self.last_tenth = tenth
-                self.stream.write(f"{self.label}: {self.done}/{self.total} clips ({self.made} new)\n")
+                self.stream.write(f"{self.label}: {self.done}/{self.total} {self.unit} ({self.made} new)\n")
                 self.stream.flush()
 
 

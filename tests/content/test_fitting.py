@@ -1,0 +1,122 @@
+"""How a narration body is fitted to a given end frame, and which voice speaks which run.
+
+Speech here is a stand-in whose length is known (so the fitting rules can be pinned without
+espeak-ng): a text lasts 0.06 s a character at the set rate, scaled by the rate asked for.
+"""
+
+import array
+import tempfile
+import unittest
+from pathlib import Path
+from unittest import mock
+
+from fixture import REPO  # noqa: F401  (puts tools/ on the path)
+
+from content import arabic_phonemes, speech
+from content.build import _check_arabic
+from content.sources import SpeechSettings
+
+SETTINGS = SpeechSettings(voice="ur", rate=165, pitch=50, fastest=280, bitrate=24)
+HZ = 1000
+SENTENCE = "یہ ایک جملہ ہے جو دس سیکنڈ سے کم میں بولا جاتا ہے۔"   # 48 characters: 2.9 s at 165
+
+
+class MeasuredSynth(speech.Synthesiser):
+    def speak(self, text, rate, memo):
+        seconds = len(text) * 0.06 * SETTINGS.rate / rate
+        return speech.Speech(HZ, array.array("h", [1000]) * round(seconds * HZ))
+
+
+def job(sentences: int) -> speech.ClipJob:
+    return speech.ClipJob("x_indi_1", "narration", 50, 1000, "سرخی", [" ".join([SENTENCE] * sentences)])
+
+
+class FittingToAGivenEndFrame(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.synth = MeasuredSynth(SETTINGS, Path(self.tmp.name), 24)
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def test_the_speech_ends_within_the_slack_or_says_why_not(self):
+        one = len(SENTENCE) * 0.06   # seconds of one sentence at the set rate
+        # (case, sentences, room in seconds, what the note says, whether it ends within the slack)
+        cases = [
+            ("fits as written", 3, 3 * one + 0.3, "", True),
+            ("a little too long: faster", 3, 3 * one * 0.8, "spoken at 214 words a minute", True),
+            ("far too long: shortened", 10, 3 * one, "shortened to", None),
+            ("a little too short: slower", 3, 3 * one * 1.15, "spoken at 155 words a minute", True),
+            ("too short for slower speech alone: pauses", 4, 4 * one * 1.25 + 3, "longer pauses", True),
+            ("far too short: reported", 2, 60, "the page needs more", False),
+        ]
+        for name, n, room, how, within in cases:
+            with self.subTest(name):
+                spoken, note = self.synth.fit(job(n), room, {})
+                self.assertLessEqual(spoken.seconds, room + 1e-6, "never past the end frame")
+                if how:
+                    self.assertIn(how, note)
+                else:
+                    self.assertEqual(note, "")
+                if within is not None:
+                    self.assertEqual(room - spoken.seconds <= speech.END_SLACK, within,
+                                     f"{room - spoken.seconds:.2f} s left after the speech")
+
+    def test_pauses_go_between_sentences_and_no_longer_than_the_longest(self):
+        spoken, _ = self.synth.fit(job(3), 60, {})
+        samples = spoken.samples
+        gaps, run = [], 0
+        for v in samples:
+            if v == 0:
+                run += 1
+            elif run:
+                gaps.append(run / HZ)
+                run = 0
+        self.assertEqual(len(gaps), 2, "one pause between each pair of sentences")
+        for g in gaps:
+            self.assertAlmostEqual(g, speech.LONGEST_PAUSE, places=2)
+
+
+def wav(seconds=0.2, rate=22050) -> bytes:
+    data = array.array("h", [3000, -3000]) * int(seconds * rate / 2)
+    body = data.tobytes()
+    fmt = (b"fmt " + (16).to_bytes(4, "little") + (1).to_bytes(2, "little") + (1).to_bytes(2, "little")
+           + rate.to_bytes(4, "little") + (rate * 2).to_bytes(4, "little") + (2).to_bytes(2, "little")
+           + (16).to_bytes(2, "little"))
+    return b"RIFF" + (36 + len(body)).to_bytes(4, "little") + b"WAVE" + fmt + b"data" + \
+        len(body).to_bytes(4, "little") + body
+
+
+class VoicesOfTheRuns(unittest.TestCase):
+    def speak(self, text):
+        calls = []
+
+        def fake_run(cmd, data):
+            calls.append((cmd[cmd.index("-v") + 1], int(cmd[cmd.index("-s") + 1]), data.decode("utf-8")))
+            return wav()
+
+        with tempfile.TemporaryDirectory() as tmp, mock.patch.object(speech, "_run", fake_run):
+            spoken = speech.Synthesiser(SETTINGS, Path(tmp), 24).speak(text, 165, {})
+        return calls, spoken
+
+    def test_quoted_arabic_is_recited_by_the_arabic_voice_from_our_phonemes(self):
+        calls, spoken = self.speak("وضو سے پہلے بِسْمِ اللّٰهِ پڑھیں۔")
+        self.assertEqual(calls, [
+            ("ur", 165, "وضو سے پہلے"),
+            ("ar", round(165 * speech.ARABIC_PACE), arabic_phonemes.to_espeak("بِسْمِ اللّٰهِ")),
+            ("ur", 165, "پڑھیں۔"),
+        ])
+        self.assertGreater(spoken.seconds, 3 * 0.2, "the runs are joined, with a gap between them")
+
+    def test_arabic_the_front_end_cannot_read_falls_back_to_the_urdu_voice(self):
+        calls, _ = self.speak("بِسْمِx اللّٰهِ")
+        self.assertEqual([c[0] for c in calls], ["ur"])
+        warnings = []
+        _check_arabic("assets/book/pages/031.toml", ["بِسْمِx اللّٰهِ"], warnings.append)
+        self.assertEqual(len(warnings), 1)
+        self.assertTrue(warnings[0].startswith("warning: assets/book/pages/031.toml: "), warnings[0])
+        self.assertIn("the Urdu voice reads it", warnings[0])
+
+
+if __name__ == "__main__":
+    unittest.main()
