@@ -45,6 +45,8 @@ class FittingToAGivenEndFrame(unittest.TestCase):
         cases = [
             ("fits as written", 3, 3 * one + 0.3, "", True),
             ("a little too long: faster", 3, 3 * one * 0.8, "spoken at 214 words a minute", True),
+            ("between two steps of rate: the slowest that fits", 10, 10 * one * 0.84,
+             "spoken at 204 words a minute", True),
             ("far too long: shortened", 10, 3 * one, "shortened to", None),
             ("a little too short: slower", 3, 3 * one * 1.15, "spoken at 155 words a minute", True),
             ("too short for slower speech alone: pauses", 4, 4 * one * 1.25 + 3, "longer pauses", True),

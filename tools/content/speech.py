@@ -35,7 +35,7 @@ from . import arabic_phonemes
 from .sources import SpeechSettings
 
 # Bump when the audio layout or the tool pipeline changes, so old cache entries are not reused.
-PIPELINE_VERSION = 3
+PIPELINE_VERSION = 4
 # The pronunciation rules shape every clip that quotes Arabic: their source is part of the key.
 FRONT_END = hashlib.sha256(Path(arabic_phonemes.__file__).read_bytes()).hexdigest()[:16]
 ARABIC_VOICE = "ar"
@@ -259,24 +259,43 @@ class Synthesiser:
         """The body ending within END_SLACK of `room` seconds: as written if it does, else
         faster, else shorter; or, where it ends too early, slower, else with longer pauses."""
         text = " ".join(job.body)
+        slower = self.s.rate
         for rate in self.rates():
             spoken = self.speak(text, rate, memo)
             if spoken.seconds <= room:
-                if rate == self.s.rate and room - spoken.seconds > END_SLACK:
-                    return self.stretch(job, room, memo)
-                return spoken, "" if rate == self.s.rate else f"spoken at {rate} words a minute"
+                if rate == self.s.rate:
+                    if room - spoken.seconds > END_SLACK:
+                        return self.stretch(job, room, memo)
+                    return spoken, ""
+                rate, spoken = self.slowest_fitting(text, slower, rate, spoken, room, memo)
+                return spoken, f"spoken at {rate} words a minute"
+            slower = rate
         fastest = self.rates()[-1]
         sentences = [s for part in job.body for s in SENTENCE_END.split(part) if s.strip()]
         for n in range(len(sentences) - 1, 0, -1):
             spoken = self.speak(" ".join(sentences[:n]), fastest, memo)
             if spoken.seconds <= room:
-                return spoken, f"shortened to {n} of {len(sentences)} sentences at {fastest} words a minute"
+                rate, spoken = self.slowest_fitting(" ".join(sentences[:n]), self.s.rate, fastest, spoken, room, memo)
+                return spoken, f"shortened to {n} of {len(sentences)} sentences at {rate} words a minute"
         words = sentences[0].split() if sentences else []
         for n in range(len(words) - 1, 0, -1):
             spoken = self.speak(" ".join(words[:n]), fastest, memo)
             if spoken.seconds <= room:
                 return spoken, f"cut to its first {n} words at {fastest} words a minute"
         return Speech(spoken.rate, array.array("h")), "left silent: not one word fits"
+
+    def slowest_fitting(self, text: str, too_slow: int, rate: int, spoken: Speech, room: float,
+                        memo: dict) -> tuple[int, Speech]:
+        """The rates between steps, 5 words a minute apart: the slowest that still fits ends
+        closest to the end frame."""
+        for slower in range(rate - 5, too_slow, -5):
+            if room - spoken.seconds <= END_SLACK:
+                break
+            candidate = self.speak(text, slower, memo)
+            if candidate.seconds > room:
+                break
+            rate, spoken = slower, candidate
+        return rate, spoken
 
     def stretch(self, job: ClipJob, room: float, memo: dict) -> tuple[Speech, str]:
         """A body that would end too early for its end frame: slower, then with its sentences
