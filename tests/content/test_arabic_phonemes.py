@@ -71,6 +71,10 @@ RULES = [
     ("light l of Allah after i", "بِسْمِ اللّٰهِ", "'bismil 'la:h"),
     ("iqlab before b", "مِنْۢ بَعْدِ", "'mim 'baAd"),
     ("waw as the seat of a long a", "الصَّلٰوةُ", "?as[s[a'la:h"),
+    ("alif under a small alif is hamza and a long a", "وَعَلٰٓى اٰلِ مُحَمَّدٍ", "'waAala: '?a:li mu'Hammad"),
+    ("alif over a subscript alif is hamza and a long i", "اٖلٰفِهِمْ", "?i:'la:fihim"),
+    ("the article merged into the lam of the word", "وَالَّيْلِ اِذَا", "wal'lajli '?iDa:"),
+    ("wasl after a prefix before a closed syllable", "فَاجْعَلْهُ", "fadZ'Aalh"),
     ("Urdu letter forms read as Arabic", "رَبِّیْ کَرِیْمٌ", "'Rabbi: ka'Ri:m"),
 ]
 

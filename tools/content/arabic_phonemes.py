@@ -101,7 +101,8 @@ def _article_at(letters: list[Letter], i: int) -> bool:
     if i + 1 >= len(letters) or letters[i + 1].char != "ل":
         return False
     lam = letters[i + 1]
-    if set(SHORT) & lam.marks or set(TANWIN) & lam.marks:
+    # al-layl, alladhi: the article's lam merged into the word's own, written once with a shadda
+    if (set(SHORT) & lam.marks or set(TANWIN) & lam.marks) and SHADDA not in lam.marks:
         return False
     return i == 0 or (i == 1 and letters[0].char in PREFIXES)
 
@@ -138,7 +139,13 @@ def _word_segments(text: str) -> _Word:
                 i += 1
                 continue
             v = _vowel_of(lt)
-            if i == 0 and _article_at(letters, 0):
+            seat = next((v for m, v in ((DAGGER_ALIF, "a"), (SUBSCRIPT_ALIF, "i"), (INVERTED_DAMMA, "u"))
+                         if m in lt.marks), None)
+            if seat:
+                # an alif carrying a small long vowel is a hamza and that vowel (aati, iilaaf): never silent
+                segs.append(Seg("?"))
+                segs.append(Seg(seat, True, True))
+            elif i == 0 and _article_at(letters, 0):
                 w.wasl = True
             elif v is not None:
                 # an alif carrying a vowel is a hamza in these copies
@@ -149,6 +156,8 @@ def _word_segments(text: str) -> _Word:
                 w.wasl_vowel = "a" if _article_at(letters, 0) else "i"
             elif _article_at(letters, i):
                 pass   # wa-l-, bi-l-: the prefix's vowel carries on
+            elif i + 1 < len(letters) and SUKUN in letters[i + 1].marks:
+                pass   # a wasl after a prefix (wa-jʿal): a long a is never followed by a closed syllable
             elif prev_vowel and prev_vowel.ph == "a":
                 prev_vowel.long = True
             # otherwise silent: after tanwin -an, or the plural's alif after -u:
@@ -179,7 +188,7 @@ def _word_segments(text: str) -> _Word:
         if ph is None:
             raise ArabicError(f"{text!r}: {c!r} (U+{ord(c):04X}) is not an Arabic letter")
         # the article's lam before a sun letter (written with a shadda, or not) is not spoken
-        if c == "ل" and i >= 1 and _article_at(letters, i - 1) and i + 1 < len(letters):
+        if c == "ل" and SHADDA not in lt.marks and i >= 1 and _article_at(letters, i - 1) and i + 1 < len(letters):
             nxt = letters[i + 1]
             if SHADDA in nxt.marks or (nxt.char in SUN and SUKUN not in lt.marks):
                 if SHADDA not in nxt.marks:
