@@ -64,6 +64,15 @@ class FittingToAGivenEndFrame(unittest.TestCase):
                     self.assertEqual(room - spoken.seconds <= speech.END_SLACK, within,
                                      f"{room - spoken.seconds:.2f} s left after the speech")
 
+    def test_only_clips_that_recite_arabic_are_made_again_when_the_pronunciation_rules_change(self):
+        urdu = job(1)
+        arabic = speech.ClipJob("y_indi_2", "narration", 50, None, "سرخی", ["پھر بِسْمِ اللّٰهِ پڑھیں۔"])
+        before = [self.synth.clip_key(j) for j in (urdu, arabic)]
+        with mock.patch.object(speech, "FRONT_END", "other rules"):
+            after = [self.synth.clip_key(j) for j in (urdu, arabic)]
+        self.assertEqual(before[0], after[0])
+        self.assertNotEqual(before[1], after[1])
+
     def test_pauses_go_between_sentences_and_no_longer_than_the_longest(self):
         spoken, _ = self.synth.fit(job(3), 60, {})
         samples = spoken.samples

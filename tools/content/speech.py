@@ -171,7 +171,10 @@ class Synthesiser:
     # -- whole clips --------------------------------------------------------------------------
     def clip_key(self, job: ClipJob) -> str:
         s = self.s
-        return _hash("clip", PIPELINE_VERSION, FRONT_END, s.voice, s.rate, s.pitch, s.fastest, s.bitrate, self.fps,
+        # Only clips that recite Arabic depend on the pronunciation rules.
+        recites = any(lang == "ar" for text in [job.heading, *job.body] for lang, _ in arabic_phonemes.runs(text))
+        return _hash("clip", PIPELINE_VERSION, FRONT_END if recites else "", s.voice, s.rate, s.pitch, s.fastest,
+                     s.bitrate, self.fps,
                      job.family, job.play, job.end, job.heading, job.body)
 
     def cached(self, job: ClipJob) -> ClipAudio | None:
