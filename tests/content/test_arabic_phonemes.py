@@ -1,8 +1,9 @@
 """The pronunciation of vowelled Arabic: words and lines against the phonemes of a careful reading.
 
 Expected phonemes are espeak-ng's Arabic notation: ? hamza, A ain, H ha, X kha, Q ghain, T tha,
-D dhal, S shin, dZ jim, s[ d[ t[ the emphatics (dH dad, Z za), R r, L the dark l of Allah, j ya,
-a: i: u: long vowels, ' before the stressed syllable, phrases joined by ". " at a stop.
+D dhal, S shin, dZ jim, s[ t[ dH Z the emphatics (sad, ta, dad, za), a. the backed a after them,
+R r, L the dark l of Allah, j ya, a: i: u: long vowels, ' before the stressed syllable, phrases
+joined by ". " at a stop.
 """
 
 import shutil
@@ -20,19 +21,19 @@ from content.quoted_arabic import PHRASES, vowelled  # noqa: E402
 LINES = [
     ("basmala", "بِسْمِ اللّٰهِ الرَّحْمٰنِ الرَّحِيْمِ", ["'bismil 'la:hiR RaH'ma:niR Ra'Hi:m"]),
     ("taawwudh", "اَعُوْذُ بِاللّٰهِ مِنَ الشَّيْطٰنِ الرَّجِيْمِ",
-     ["?a'Au:Du bil'la:hi 'minaS Saj't[a:niR Ra'dZi:m"]),
+     ["?a'Au:Du bil'la:hi 'minaS Saj't[a.:niR Ra'dZi:m"]),
     ("fatiha 1-3", "اَلْحَمْدُ لِلّٰهِ رَبِّ الْعٰلَمِيْنَ ۝ الرَّحْمٰنِ الرَّحِيْمِ ۝ مٰلِكِ يَوْمِ الدِّيْنِ",
      ["?al'Hamdu lil'la:hi 'Rabbil Aa:la'mi:n", "?aRRaH'ma:niR Ra'Hi:m", "'ma:liki 'jawmid 'di:n"]),
     ("fatiha 4-5", "اِيَّاكَ نَعْبُدُ وَاِيَّاكَ نَسْتَعِيْنُ ۝ اِهْدِنَا الصِّرَاطَ الْمُسْتَقِيْمَ",
-     ["?ij'ja:ka 'naAbudu wa?ij'ja:ka nasta'Ai:n", "'?ihdinas[ s[i'Ra:t[al musta'qi:m"]),
+     ["?ij'ja:ka 'naAbudu wa?ij'ja:ka nasta'Ai:n", "'?ihdinas[ s[i'Ra:t[a.l musta'qi:m"]),
     ("fatiha 6-7", "صِرَاطَ الَّذِيْنَ اَنْعَمْتَ عَلَيْهِمْ غَيْرِ الْمَغْضُوْبِ عَلَيْهِمْ وَلَا الضَّآلِّيْنَ",
-     ["s[i'Ra:t[al la'Di:na ?an'Aamta Aa'lajhim 'QajRil maQ'dHu:bi Aa'lajhim 'waladH dHa:l'li:n"]),
+     ["s[i'Ra:t[a.l la'Di:na ?an'Aamta Aa'lajhim 'QajRil maQ'dHu:bi Aa'lajhim 'waladH dHa.:l'li:n"]),
     ("tashahhud 1", "اَلتَّحِيَّاتُ لِلّٰهِ وَالصَّلَوٰتُ وَالطَّيِّبٰتُ",
-     ["?attaHij'ja:tu lil'la:hi was[s[a'la:tu wat[t[ajji'ba:t"]),
+     ["?attaHij'ja:tu lil'la:hi was[s[a.'la:tu wat[t[a.jji'ba:t"]),
     ("tashahhud 2", "اَلسَّلَامُ عَلَيْكَ اَيُّهَا النَّبِيُّ وَرَحْمَةُ اللّٰهِ وَبَرَكَاتُهٗ",
      ["?assa'la:mu Aa'lajka '?ajjuhan na'bijju wa'RaHmatuL 'La:hi wabaRa'ka:tuh"]),
     ("tashahhud 3", "اَلسَّلَامُ عَلَيْنَا وَعَلٰى عِبَادِ اللّٰهِ الصّٰلِحِيْنَ",
-     ["?assa'la:mu Aa'lajna: 'waAala: Ai'ba:dil 'la:his[ s[a:li'Hi:n"]),
+     ["?assa'la:mu Aa'lajna: 'waAala: Ai'ba:dil 'la:his[ s[a.:li'Hi:n"]),
     ("kalima 1", "لَآ اِلٰهَ اِلَّا اللّٰهُ مُحَمَّدٌ رَّسُوْلُ اللّٰهِ",
      ["'la: ?i'la:ha '?illaL 'La:hu mu'HammaduR Ra'su:luL 'La:h"]),
     ("kalima 2", "اَشْهَدُ اَنْ لَّآ اِلٰهَ اِلَّا اللّٰهُ وَحْدَهٗ لَا شَرِيْكَ لَهٗ وَاَشْهَدُ اَنَّ مُحَمَّدًا عَبْدُهٗ وَرَسُوْلُهٗ",
@@ -70,7 +71,7 @@ RULES = [
     ("the plural's alif is silent", "كَفَرُوْا", "'kafaRu:"),
     ("light l of Allah after i", "بِسْمِ اللّٰهِ", "'bismil 'la:h"),
     ("iqlab before b", "مِنْۢ بَعْدِ", "'mim 'baAd"),
-    ("waw as the seat of a long a", "الصَّلٰوةُ", "?as[s[a'la:h"),
+    ("waw as the seat of a long a", "الصَّلٰوةُ", "?as[s[a.'la:h"),
     ("alif under a small alif is hamza and a long a", "وَعَلٰٓى اٰلِ مُحَمَّدٍ", "'waAala: '?a:li mu'Hammad"),
     ("alif over a subscript alif is hamza and a long i", "اٖلٰفِهِمْ", "?i:'la:fihim"),
     ("the article merged into the lam of the word", "وَالَّيْلِ اِذَا", "wal'lajli '?iDa:"),

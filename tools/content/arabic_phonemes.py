@@ -6,7 +6,8 @@ ourselves and hand them over in its phoneme notation, `[[...]]`. The rules are t
 reading: shadda doubles, sukun closes the syllable, tanwin is a final n (assimilated where the
 next word is written with a shadda, m before b where the text marks it), the article's lam
 assimilates to a sun letter, hamzat al-wasl is silent inside speech and spoken at its start, a
-long vowel before a silent wasl is shortened, the name Allah has a dark l after a and u, and at
+long vowel before a silent wasl is shortened, the name Allah has a dark l after a and u, an a
+after an emphatic letter is the voice's backed a, and at
 every stop (the line's end, an ayah's end mark) the last vowel is dropped, -an becomes -a: and
 ta marbuta becomes h. A madd is as long as the voice can make a long vowel.
 
@@ -265,12 +266,18 @@ def _stress(segs: list[Seg]) -> int:
     return starts[0]
 
 
+EMPHATIC = {"s[", "dH", "t[", "Z"}
+
+
 def _render(segs: list[Seg], stress: int | None) -> str:
     out = []
     for k, s in enumerate(segs):
         if stress is not None and k == stress and any(x.vowel for x in segs):
             out.append("'")
-        out.append(s.ph + (":" if s.vowel and s.long else ""))
+        ph = s.ph
+        if ph == "a" and k and segs[k - 1].ph in EMPHATIC:
+            ph = "a."    # the voice's backed a, as after the emphatic letters
+        out.append(ph + (":" if s.vowel and s.long else ""))
     return "".join(out)
 
 
