@@ -7,9 +7,9 @@ reading: shadda doubles, sukun closes the syllable, tanwin is a final n (assimil
 next word is written with a shadda, m before b where the text marks it), the article's lam
 assimilates to a sun letter, hamzat al-wasl is silent inside speech and spoken at its start, a
 long vowel before a silent wasl is shortened, the name Allah has a dark l after a and u, an a
-after an emphatic letter is the voice's backed a, and at
-every stop (the line's end, an ayah's end mark) the last vowel is dropped, -an becomes -a: and
-ta marbuta becomes h. A madd is as long as the voice can make a long vowel.
+after an emphatic letter is the voice's backed a, and at every stop (the line's end, an ayah's
+end mark) the last vowel is dropped, -an becomes -a: and ta marbuta becomes h. A madd is as long
+as the voice can make a long vowel.
 
 Both the Arabic script used in Indo-Pakistani copies (small letters, alif with a vowel for a
 hamza) and the Urdu forms of the shared letters are read.
@@ -129,13 +129,10 @@ def _word_segments(text: str) -> _Word:
 
         if c in ALIFS:
             if c == "آ":
-                if not segs:
-                    segs.append(Seg("?"))
-                    segs.append(Seg("a", True, True))
-                elif prev_vowel:
-                    prev_vowel.long = True
+                if prev_vowel:
+                    prev_vowel.long = True       # a madd on a long a (ad-daalliin)
                 else:
-                    segs.append(Seg("?"))
+                    segs.append(Seg("?"))        # a hamza and a long a (aamana)
                     segs.append(Seg("a", True, True))
                 i += 1
                 continue
