@@ -10,10 +10,10 @@ import unittest
 from pathlib import Path
 from unittest import mock
 
-from fixture import REPO  # noqa: F401  (puts tools/ on the path)
+from fixture import TempDir, edit, make_assets
 
 from content import arabic_phonemes, speech
-from content.build import _check_arabic
+from content.build import _check_arabic, check, speech_jobs
 from content.sources import SpeechSettings
 
 SETTINGS = SpeechSettings(voice="ur", rate=165, pitch=50, fastest=280, bitrate=24)
@@ -118,6 +118,18 @@ class VoicesOfTheRuns(unittest.TestCase):
             ("ur", 165, "پڑھیں۔"),
         ])
         self.assertGreater(spoken.seconds, 3 * 0.2, "the runs are joined, with a gap between them")
+
+    def test_a_page_is_narrated_in_its_order_with_quoted_formulas_vowelled(self):
+        with TempDir() as tmp:
+            assets = make_assets(tmp)
+            page = assets / "book" / "pages" / "001.toml"
+            edit(page, "پھر تین بار کلی کریں۔", "پھر بسم اللہ پڑھ کر کلی کریں۔")
+            with open(page, "a", encoding="utf-8") as f:
+                f.write('arabic = ["سُبْحَانَ اللّٰهِ"]\n')
+            src, _, _ = check(assets)
+            jobs = {j.cls: j for j in speech_jobs(src, warn=self.fail)}
+        self.assertEqual(jobs["list1_indi_24"].body, [
+            "سُبْحَانَ اللّٰهِ", "دونوں ہاتھ کلائیوں تک تین بار دھوئیں۔", "پھر بِسْمِ اللّٰهِ پڑھ کر کلی کریں۔"])
 
     def test_arabic_the_front_end_cannot_read_falls_back_to_the_urdu_voice(self):
         calls, _ = self.speak("بِسْمِx اللّٰهِ")
