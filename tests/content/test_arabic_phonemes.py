@@ -2,8 +2,8 @@
 
 Expected phonemes are espeak-ng's Arabic notation: ? hamza, A ain, H ha, X kha, Q ghain, T tha,
 D dhal, S shin, dZ jim, s[ t[ dH Z the emphatics (sad, ta, dad, za), a. the backed a after them,
-R r, L the dark l of Allah, j ya, a: i: u: long vowels, ' before the stressed syllable, phrases
-joined by ". " at a stop.
+R r, L the dark l of Allah, j ya, a: i: u: long vowels, @ the bounce of qalqala, ' before the stressed
+syllable, phrases joined by ". " at a stop.
 """
 
 import shutil
@@ -53,7 +53,7 @@ LINES = [
 
 # (rule, Arabic, phonemes): one rule each, so a broken rule names itself
 RULES = [
-    ("shadda doubles and keeps its vowel", "رَبِّ", "'Rabb"),
+    ("shadda doubles; at a stop the vowel goes and the b bounces", "رَبِّ", "'Rabb@"),
     ("sukun closes the syllable", "يَوْمِ الدِّيْنِ", "'jawmid 'di:n"),
     ("tanwin -un inside a line", "قَدِيْرٌ وَّ", "qa'di:Ruw w"),
     ("tanwin -an at a stop is a:", "شَيْئًا", "'Saj?a:"),
@@ -64,15 +64,17 @@ RULES = [
     ("moon letter keeps it", "الْقَمَرُ", "?al'qamaR"),
     ("wasl is spoken where speech begins", "اللّٰهُ اَكْبَرُ", "?aL'La:hu '?akbaR"),
     ("a long vowel before wasl is short", "فِي الْاَرْضِ", "'fil '?aRdH"),
-    ("a closed syllable before wasl takes i", "قُلْ الْحَقُّ", "'qulil 'Haqq"),
+    ("a closed syllable before wasl takes i", "قُلْ الْحَقُّ", "'qulil 'Haqq@"),
     ("dagger alif is a long a", "رَحْمٰنُ", "RaH'ma:n"),
     ("alif maqsura is a long a", "عَلَى", "'Aala:"),
     ("madd", "جَآءَ", "'dZa:?"),
     ("the plural's alif is silent", "كَفَرُوْا", "'kafaRu:"),
     ("light l of Allah after i", "بِسْمِ اللّٰهِ", "'bismil 'la:h"),
-    ("iqlab before b", "مِنْۢ بَعْدِ", "'mim 'baAd"),
+    ("iqlab before b", "مِنْۢ بَعْدِ", "'mim 'baAd@"),
+    ("qalqala at a stop", "قُلْ هُوَ اللّٰهُ اَحَدٌ ۝ مِنْ شَرِّ مَا خَلَقَ", "'qul 'huwaL 'La:hu '?aHad@ . 'min 'SaRRi 'ma: 'Xalaq@"),
+    ("no qalqala where the stop is not on one of its letters", "رَبِّ الْعٰلَمِيْنَ", "'Rabbil Aa:la'mi:n"),
     ("waw as the seat of a long a", "الصَّلٰوةُ", "?as[s[a.'la:h"),
-    ("alif under a small alif is hamza and a long a", "وَعَلٰٓى اٰلِ مُحَمَّدٍ", "'waAala: '?a:li mu'Hammad"),
+    ("alif under a small alif is hamza and a long a", "وَعَلٰٓى اٰلِ مُحَمَّدٍ", "'waAala: '?a:li mu'Hammad@"),
     ("alif over a subscript alif is hamza and a long i", "اٖلٰفِهِمْ", "?i:'la:fihim"),
     ("the article merged into the lam of the word", "وَالَّيْلِ اِذَا", "wal'lajli '?iDa:"),
     ("wasl after a prefix before a closed syllable", "فَاجْعَلْهُ", "fadZ'Aalh"),

@@ -8,8 +8,8 @@ next word is written with a shadda, m before b where the text marks it), the art
 assimilates to a sun letter, hamzat al-wasl is silent inside speech and spoken at its start, a
 long vowel before a silent wasl is shortened, the name Allah has a dark l after a and u, an a
 after an emphatic letter is the voice's backed a, and at every stop (the line's end, an ayah's
-end mark) the last vowel is dropped, -an becomes -a: and ta marbuta becomes h. A madd is as long
-as the voice can make a long vowel.
+end mark) the last vowel is dropped, -an becomes -a:, ta marbuta becomes h and a stopped q, t,
+b, j or d bounces (qalqala). A madd is as long as the voice can make a long vowel.
 
 Both the Arabic script used in Indo-Pakistani copies (small letters, alif with a vowel for a
 hamza) and the Urdu forms of the shared letters are read.
@@ -296,6 +296,11 @@ def _stop(word: _Word) -> None:
     letters = _letters(word.text)
     if letters and letters[-1].char in ("ة", "ۃ") and segs and segs[-1].ph == "t":
         segs[-1].ph = "h"
+    elif segs and not segs[-1].vowel and segs[-1].ph in QALQALA:
+        segs.append(Seg("@", True))   # qalqala: the stopped q, t, b, j, d bounce
+
+
+QALQALA = {"q", "t[", "b", "dZ", "d"}
 
 
 def word_ends_with_tanwin(text: str) -> bool:
