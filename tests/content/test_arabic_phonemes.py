@@ -2,7 +2,7 @@
 
 Expected phonemes are espeak-ng's Arabic notation: ? hamza, A ain, H ha, X kha, Q ghain, T tha,
 D dhal, S shin, dZ jim, s[ t[ dH Z the emphatics (sad, ta, dad, za), a. the backed a after them,
-R r, L the dark l of Allah, j ya, a: i: u: long vowels, @ the bounce of qalqala, ' before the stressed
+R r, L the dark l of Allah, j ya, a: i: u: long vowels (a:a: a madd), @ the bounce of qalqala, ' before the stressed
 syllable, phrases joined by ". " at a stop.
 """
 
@@ -27,7 +27,7 @@ LINES = [
     ("fatiha 4-5", "اِيَّاكَ نَعْبُدُ وَاِيَّاكَ نَسْتَعِيْنُ ۝ اِهْدِنَا الصِّرَاطَ الْمُسْتَقِيْمَ",
      ["?ij'ja:ka 'naAbudu wa?ij'ja:ka nasta'Ai:n", "'?ihdinas[ s[i'Ra:t[a.l musta'qi:m"]),
     ("fatiha 6-7", "صِرَاطَ الَّذِيْنَ اَنْعَمْتَ عَلَيْهِمْ غَيْرِ الْمَغْضُوْبِ عَلَيْهِمْ وَلَا الضَّآلِّيْنَ",
-     ["s[i'Ra:t[a.l la'Di:na ?an'Aamta Aa'lajhim 'QajRil maQ'dHu:bi Aa'lajhim 'waladH dHa.:l'li:n"]),
+     ["s[i'Ra:t[a.l la'Di:na ?an'Aamta Aa'lajhim 'QajRil maQ'dHu:bi Aa'lajhim 'waladH dHa.:a.:l'li:n"]),
     ("tashahhud 1", "اَلتَّحِيَّاتُ لِلّٰهِ وَالصَّلَوٰتُ وَالطَّيِّبٰتُ",
      ["?attaHij'ja:tu lil'la:hi was[s[a.'la:tu wat[t[a.jji'ba:t"]),
     ("tashahhud 2", "اَلسَّلَامُ عَلَيْكَ اَيُّهَا النَّبِيُّ وَرَحْمَةُ اللّٰهِ وَبَرَكَاتُهٗ",
@@ -35,12 +35,12 @@ LINES = [
     ("tashahhud 3", "اَلسَّلَامُ عَلَيْنَا وَعَلٰى عِبَادِ اللّٰهِ الصّٰلِحِيْنَ",
      ["?assa'la:mu Aa'lajna: 'waAala: Ai'ba:dil 'la:his[ s[a.:li'Hi:n"]),
     ("kalima 1", "لَآ اِلٰهَ اِلَّا اللّٰهُ مُحَمَّدٌ رَّسُوْلُ اللّٰهِ",
-     ["'la: ?i'la:ha '?illaL 'La:hu mu'HammaduR Ra'su:luL 'La:h"]),
+     ["'la:a: ?i'la:ha '?illaL 'La:hu mu'HammaduR Ra'su:luL 'La:h"]),
     ("kalima 2", "اَشْهَدُ اَنْ لَّآ اِلٰهَ اِلَّا اللّٰهُ وَحْدَهٗ لَا شَرِيْكَ لَهٗ وَاَشْهَدُ اَنَّ مُحَمَّدًا عَبْدُهٗ وَرَسُوْلُهٗ",
-     ["'?aShadu '?al 'la: ?i'la:ha '?illaL 'La:hu 'waHdahu: 'la: Sa'Ri:ka 'lahu: wa'?aShadu '?anna "
+     ["'?aShadu '?al 'la:a: ?i'la:ha '?illaL 'La:hu 'waHdahu: 'la: Sa'Ri:ka 'lahu: wa'?aShadu '?anna "
       "mu'Hammadan 'Aabduhu: waRa'su:luh"]),
     ("kalima 3", "سُبْحَانَ اللّٰهِ وَالْحَمْدُ لِلّٰهِ وَلَآ اِلٰهَ اِلَّا اللّٰهُ وَاللّٰهُ اَكْبَرُ",
-     ["sub'Ha:naL 'La:hi wal'Hamdu lil'la:hi 'wala: ?i'la:ha '?illaL 'La:hu waL'La:hu '?akbaR"]),
+     ["sub'Ha:naL 'La:hi wal'Hamdu lil'la:hi 'wala:a: ?i'la:ha '?illaL 'La:hu waL'La:hu '?akbaR"]),
     ("kalima 3, end", "وَلَا حَوْلَ وَلَا قُوَّةَ اِلَّا بِاللّٰهِ الْعَلِيِّ الْعَظِيْمِ",
      ["'wala: 'Hawla 'wala: 'quwwata '?illa: bil'la:hil Aa'lijjil Aa'Zi:m"]),
     ("kalima 4", "يُحْيِيْ وَيُمِيْتُ وَهُوَ عَلٰى كُلِّ شَيْءٍ قَدِيْرٌ",
@@ -48,7 +48,7 @@ LINES = [
     ("kalima 5", "اَسْتَغْفِرُ اللّٰهَ رَبِّيْ مِنْ كُلِّ ذَنْۢبٍ اَذْنَبْتُهٗ",
      ["?as'taQfiRuL 'La:ha 'Rabbi: 'min 'kulli 'Dambin ?aD'nabtuh"]),
     ("kalima 6", "اَللّٰهُمَّ اِنِّيْٓ اَعُوْذُ بِكَ مِنْ اَنْ اُشْرِكَ بِكَ شَيْئًا وَّاَنَا اَعْلَمُ بِهٖ",
-     ["?aLLa:'humma '?inni: ?a'Au:Du 'bika 'min '?an '?uSRika 'bika 'Saj?aw 'wa?ana: '?aAlamu 'bih"]),
+     ["?aLLa:'humma '?inni:i: ?a'Au:Du 'bika 'min '?an '?uSRika 'bika 'Saj?aw 'wa?ana: '?aAlamu 'bih"]),
 ]
 
 # (rule, Arabic, phonemes): one rule each, so a broken rule names itself
@@ -67,14 +67,14 @@ RULES = [
     ("a closed syllable before wasl takes i", "قُلْ الْحَقُّ", "'qulil 'Haqq@"),
     ("dagger alif is a long a", "رَحْمٰنُ", "RaH'ma:n"),
     ("alif maqsura is a long a", "عَلَى", "'Aala:"),
-    ("madd", "جَآءَ", "'dZa:?"),
+    ("madd", "جَآءَ", "'dZa:a:?"),
     ("the plural's alif is silent", "كَفَرُوْا", "'kafaRu:"),
     ("light l of Allah after i", "بِسْمِ اللّٰهِ", "'bismil 'la:h"),
     ("iqlab before b", "مِنْۢ بَعْدِ", "'mim 'baAd@"),
     ("qalqala at a stop", "قُلْ هُوَ اللّٰهُ اَحَدٌ ۝ مِنْ شَرِّ مَا خَلَقَ", "'qul 'huwaL 'La:hu '?aHad@ . 'min 'SaRRi 'ma: 'Xalaq@"),
     ("no qalqala where the stop is not on one of its letters", "رَبِّ الْعٰلَمِيْنَ", "'Rabbil Aa:la'mi:n"),
     ("waw as the seat of a long a", "الصَّلٰوةُ", "?as[s[a.'la:h"),
-    ("alif under a small alif is hamza and a long a", "وَعَلٰٓى اٰلِ مُحَمَّدٍ", "'waAala: '?a:li mu'Hammad@"),
+    ("alif under a small alif is hamza and a long a", "وَعَلٰٓى اٰلِ مُحَمَّدٍ", "'waAala:a: '?a:li mu'Hammad@"),
     ("alif over a subscript alif is hamza and a long i", "اٖلٰفِهِمْ", "?i:'la:fihim"),
     ("the article merged into the lam of the word", "وَالَّيْلِ اِذَا", "wal'lajli '?iDa:"),
     ("wasl after a prefix before a closed syllable", "فَاجْعَلْهُ", "fadZ'Aalh"),

@@ -9,7 +9,7 @@ assimilates to a sun letter, hamzat al-wasl is silent inside speech and spoken a
 long vowel before a silent wasl is shortened, the name Allah has a dark l after a and u, an a
 after an emphatic letter is the voice's backed a, and at every stop (the line's end, an ayah's
 end mark) the last vowel is dropped, -an becomes -a:, ta marbuta becomes h and a stopped q, t,
-b, j or d bounces (qalqala). A madd is as long as the voice can make a long vowel.
+b, j or d bounces (qalqala). A madd is as long as two long vowels.
 
 Both the Arabic script used in Indo-Pakistani copies (small letters, alif with a vowel for a
 hamza) and the Urdu forms of the shared letters are read.
@@ -67,6 +67,7 @@ class Seg:
     ph: str
     vowel: bool = False
     long: bool = False
+    madd: bool = False     # a long vowel held longer still
 
 
 def _letters(word: str) -> list[Letter]:
@@ -126,102 +127,108 @@ def _word_segments(text: str) -> _Word:
         lt = letters[i]
         c = lt.char
         prev_vowel = segs[-1] if segs and segs[-1].vowel else None
+        try:
 
-        if c in ALIFS:
-            if c == "آ":
-                if prev_vowel:
-                    prev_vowel.long = True       # a madd on a long a (ad-daalliin)
-                else:
-                    segs.append(Seg("?"))        # a hamza and a long a (aamana)
-                    segs.append(Seg("a", True, True))
+            if c in ALIFS:
+                if c == "آ":
+                    if prev_vowel:
+                        prev_vowel.long = True       # a madd on a long a (ad-daalliin)
+                    else:
+                        segs.append(Seg("?"))        # a hamza and a long a (aamana)
+                        segs.append(Seg("a", True, True))
+                    i += 1
+                    continue
+                v = _vowel_of(lt)
+                seat = next((v for m, v in ((DAGGER_ALIF, "a"), (SUBSCRIPT_ALIF, "i"), (INVERTED_DAMMA, "u"))
+                             if m in lt.marks), None)
+                if seat:
+                    # an alif carrying a small long vowel is a hamza and that vowel (aati, iilaaf): never silent
+                    segs.append(Seg("?"))
+                    segs.append(Seg(seat, True, True))
+                elif i == 0 and _article_at(letters, 0):
+                    w.wasl = True
+                elif v is not None:
+                    # an alif carrying a vowel is a hamza in these copies
+                    segs.append(Seg("?"))
+                    segs.append(Seg(v, True))
+                elif i == 0:
+                    w.wasl = True
+                    w.wasl_vowel = "a" if _article_at(letters, 0) else "i"
+                elif _article_at(letters, i):
+                    pass   # wa-l-, bi-l-: the prefix's vowel carries on
+                elif i + 1 < len(letters) and SUKUN in letters[i + 1].marks:
+                    pass   # a wasl after a prefix (wa-jʿal): a long a is never followed by a closed syllable
+                elif prev_vowel and prev_vowel.ph == "a":
+                    prev_vowel.long = True
+                # otherwise silent: after tanwin -an, or the plural's alif after -u:
                 i += 1
                 continue
+
+            if c in ("و", "ي", "ى", "ی", "ے") and prev_vowel and not set(SHORT) & lt.marks \
+                    and SHADDA not in lt.marks and not set(TANWIN) & lt.marks:
+                long_for = {"و": "u"}.get(c, "i")
+                if DAGGER_ALIF in lt.marks and prev_vowel.ph == "a":
+                    prev_vowel.long = True           # a seat for the long a: (salawat, ala)
+                    i += 1
+                    continue
+                if prev_vowel.ph == long_for:
+                    prev_vowel.long = True
+                    i += 1
+                    continue
+                if c == "و" and prev_vowel.long and prev_vowel.ph == "a" and not lt.marks:
+                    i += 1                           # the silent seat after a long a: (salah, zakah)
+                    continue
+                if c in ("ى",) and prev_vowel.ph == "a":
+                    prev_vowel.long = True           # alif maqsura
+                    i += 1
+                    continue
+                # after fatha: a diphthong, the letter a consonant with sukun (falls through)
+
+            ph = CONSONANT.get(c)
+            if ph is None:
+                raise ArabicError(f"{text!r}: {c!r} (U+{ord(c):04X}) is not an Arabic letter")
+            # the article's lam before a sun letter (written with a shadda, or not) is not spoken
+            if c == "ل" and SHADDA not in lt.marks and i >= 1 and _article_at(letters, i - 1) and i + 1 < len(letters):
+                nxt = letters[i + 1]
+                if SHADDA in nxt.marks or (nxt.char in SUN and SUKUN not in lt.marks):
+                    if SHADDA not in nxt.marks:
+                        nxt.marks.add(SHADDA)
+                    i += 1
+                    continue
+            if c == "ل" and SHADDA not in lt.marks and not set(SHORT) & lt.marks and SUKUN not in lt.marks \
+                    and i + 1 < len(letters) and letters[i + 1].char == "ل" and SHADDA in letters[i + 1].marks:
+                i += 1       # the article's lam before the lam of Allah
+                continue
+            if c == "ن" and SMALL_HIGH_MEEM in lt.marks:
+                ph = "m"
+            if c in ("ة", "ۃ"):
+                ph = "t"
+            count = 2 if SHADDA in lt.marks else 1
+            if ph == "l" and count == 2 and _is_allah(letters, i):
+                before = segs[-1].ph if segs and segs[-1].vowel else w.wasl_vowel if not segs else "a"
+                if before != "i":
+                    ph = "L"
+            for _ in range(count):
+                segs.append(Seg(ph))
             v = _vowel_of(lt)
-            seat = next((v for m, v in ((DAGGER_ALIF, "a"), (SUBSCRIPT_ALIF, "i"), (INVERTED_DAMMA, "u"))
-                         if m in lt.marks), None)
-            if seat:
-                # an alif carrying a small long vowel is a hamza and that vowel (aati, iilaaf): never silent
-                segs.append(Seg("?"))
-                segs.append(Seg(seat, True, True))
-            elif i == 0 and _article_at(letters, 0):
-                w.wasl = True
-            elif v is not None:
-                # an alif carrying a vowel is a hamza in these copies
-                segs.append(Seg("?"))
+            if v is not None:
                 segs.append(Seg(v, True))
-            elif i == 0:
-                w.wasl = True
-                w.wasl_vowel = "a" if _article_at(letters, 0) else "i"
-            elif _article_at(letters, i):
-                pass   # wa-l-, bi-l-: the prefix's vowel carries on
-            elif i + 1 < len(letters) and SUKUN in letters[i + 1].marks:
-                pass   # a wasl after a prefix (wa-jʿal): a long a is never followed by a closed syllable
-            elif prev_vowel and prev_vowel.ph == "a":
-                prev_vowel.long = True
-            # otherwise silent: after tanwin -an, or the plural's alif after -u:
+            for m, lv in LONG_MARKS.items():
+                if m in lt.marks:
+                    if v is not None and v == lv:
+                        segs[-1].long = True
+                    elif v is None:
+                        segs.append(Seg(lv, True, True))
+            for m, tv in TANWIN.items():
+                if m in lt.marks:
+                    segs.append(Seg(tv, True))
+                    segs.append(Seg("n"))
             i += 1
-            continue
-
-        if c in ("و", "ي", "ى", "ی", "ے") and prev_vowel and not set(SHORT) & lt.marks \
-                and SHADDA not in lt.marks and not set(TANWIN) & lt.marks:
-            long_for = {"و": "u"}.get(c, "i")
-            if DAGGER_ALIF in lt.marks and prev_vowel.ph == "a":
-                prev_vowel.long = True           # a seat for the long a: (salawat, ala)
-                i += 1
-                continue
-            if prev_vowel.ph == long_for:
-                prev_vowel.long = True
-                i += 1
-                continue
-            if c == "و" and prev_vowel.long and prev_vowel.ph == "a" and not lt.marks:
-                i += 1                           # the silent seat after a long a: (salah, zakah)
-                continue
-            if c in ("ى",) and prev_vowel.ph == "a":
-                prev_vowel.long = True           # alif maqsura
-                i += 1
-                continue
-            # after fatha: a diphthong, the letter a consonant with sukun (falls through)
-
-        ph = CONSONANT.get(c)
-        if ph is None:
-            raise ArabicError(f"{text!r}: {c!r} (U+{ord(c):04X}) is not an Arabic letter")
-        # the article's lam before a sun letter (written with a shadda, or not) is not spoken
-        if c == "ل" and SHADDA not in lt.marks and i >= 1 and _article_at(letters, i - 1) and i + 1 < len(letters):
-            nxt = letters[i + 1]
-            if SHADDA in nxt.marks or (nxt.char in SUN and SUKUN not in lt.marks):
-                if SHADDA not in nxt.marks:
-                    nxt.marks.add(SHADDA)
-                i += 1
-                continue
-        if c == "ل" and SHADDA not in lt.marks and not set(SHORT) & lt.marks and SUKUN not in lt.marks \
-                and i + 1 < len(letters) and letters[i + 1].char == "ل" and SHADDA in letters[i + 1].marks:
-            i += 1       # the article's lam before the lam of Allah
-            continue
-        if c == "ن" and SMALL_HIGH_MEEM in lt.marks:
-            ph = "m"
-        if c in ("ة", "ۃ"):
-            ph = "t"
-        count = 2 if SHADDA in lt.marks else 1
-        if ph == "l" and count == 2 and _is_allah(letters, i):
-            before = segs[-1].ph if segs and segs[-1].vowel else w.wasl_vowel if not segs else "a"
-            if before != "i":
-                ph = "L"
-        for _ in range(count):
-            segs.append(Seg(ph))
-        v = _vowel_of(lt)
-        if v is not None:
-            segs.append(Seg(v, True))
-        for m, lv in LONG_MARKS.items():
-            if m in lt.marks:
-                if v is not None and v == lv:
-                    segs[-1].long = True
-                elif v is None:
-                    segs.append(Seg(lv, True, True))
-        for m, tv in TANWIN.items():
-            if m in lt.marks:
-                segs.append(Seg(tv, True))
-                segs.append(Seg("n"))
-        i += 1
+        finally:
+            # a madda over the letter of a long vowel holds it (la:, ad-da:llin, inni:)
+            if (MADDA in lt.marks or (c == "آ" and prev_vowel is not None)) and segs and segs[-1].vowel \
+                    and segs[-1].long:
+                segs[-1].madd = True
     return w
 
 
@@ -274,7 +281,9 @@ def _render(segs: list[Seg], stress: int | None) -> str:
         ph = s.ph
         if ph == "a" and k and segs[k - 1].ph in EMPHATIC:
             ph = "a."    # the voice's backed a, as after the emphatic letters
-        out.append(ph + (":" if s.vowel and s.long else ""))
+        if s.vowel and s.long:
+            ph += ":" + (ph + ":" if s.madd else "")
+        out.append(ph)
     return "".join(out)
 
 
