@@ -12,8 +12,8 @@ from unittest import mock
 
 from fixture import TempDir, edit, make_assets
 
-from content import arabic_phonemes, speech
-from content.build import _check_arabic, check, speech_jobs
+from content import arabic_phonemes, arabic_speech, speech
+from content.build import check, check_arabic, speech_jobs
 from content.sources import SpeechSettings
 
 SETTINGS = SpeechSettings(voice="ur", rate=165, pitch=50, fastest=280, bitrate=24)
@@ -127,18 +127,30 @@ class VoicesOfTheRuns(unittest.TestCase):
             with open(page, "a", encoding="utf-8") as f:
                 f.write('arabic = ["سُبْحَانَ اللّٰهِ"]\n')
             src, _, _ = check(assets)
-            jobs = {j.cls: j for j in speech_jobs(src, warn=self.fail)}
+            jobs = {j.cls: j for j in speech_jobs(src)}
+            left_to_a_segment = {j.cls: j for j in speech_jobs(src, recited={1: frozenset({0})})}
         self.assertEqual(jobs["list1_indi_24"].body, [
             "سُبْحَانَ اللّٰهِ", "دونوں ہاتھ کلائیوں تک تین بار دھوئیں۔", "پھر بِسْمِ اللّٰهِ پڑھ کر کلی کریں۔"])
+        # a line its page's segment clip recites is heard there, not twice
+        self.assertEqual(left_to_a_segment["list1_indi_24"].body[0], "دونوں ہاتھ کلائیوں تک تین بار دھوئیں۔")
 
     def test_arabic_the_front_end_cannot_read_falls_back_to_the_urdu_voice(self):
         calls, _ = self.speak("بِسْمِx اللّٰهِ")
         self.assertEqual([c[0] for c in calls], ["ur"])
+        self.assertEqual(arabic_speech._espeak_input("بِسْمِx"), ("بِسْمِx", []), "a recitation: espeak's own reading")
         warnings = []
-        _check_arabic("assets/book/pages/031.toml", ["بِسْمِx اللّٰهِ"], warnings.append)
-        self.assertEqual(len(warnings), 1)
-        self.assertTrue(warnings[0].startswith("warning: assets/book/pages/031.toml: "), warnings[0])
-        self.assertIn("the Urdu voice reads it", warnings[0])
+        with TempDir() as tmp:
+            assets = make_assets(tmp)
+            with open(assets / "book" / "pages" / "003.toml", "a", encoding="utf-8") as f:
+                f.write('arabic = ["بِسْمِ اللّٰهِ", "بِسْمِx اللّٰهِ"]\n')
+            check_arabic(check(assets)[0], warnings.append)
+        self.assertEqual(len(warnings), 1, warnings)
+        self.assertTrue(warnings[0].startswith("warning: assets/book/pages/003.toml: arabic[1]: "), warnings[0])
+        self.assertIn("spoken without the pronunciation rules", warnings[0])
+
+    def test_recitation_lines_are_spoken_from_our_phonemes(self):
+        self.assertEqual(arabic_speech._espeak_input("بِسْمِ اللّٰهِ"), (arabic_phonemes.to_espeak("بِسْمِ اللّٰهِ"), []))
+        self.assertIn(arabic_phonemes.RULES, arabic_speech.settings())
 
 
 if __name__ == "__main__":

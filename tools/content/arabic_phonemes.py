@@ -17,8 +17,13 @@ hamza) and the Urdu forms of the shared letters are read.
 
 from __future__ import annotations
 
+import hashlib
 import unicodedata
 from dataclasses import dataclass, field
+from pathlib import Path
+
+# These rules, for the keys of cached speech: a change to them makes what they shaped again.
+RULES = hashlib.sha256(Path(__file__).read_bytes()).hexdigest()[:16]
 
 FATHA, DAMMA, KASRA = "\u064e", "\u064f", "\u0650"
 FATHATAN, DAMMATAN, KASRATAN = "\u064b", "\u064c", "\u064d"

@@ -1,13 +1,14 @@
 """Speaking vowelled Arabic: the one place the recitation lines are turned into sound.
 
-Until a pronunciation front end exists this is espeak-ng's Arabic voice reading the vowelled text
-itself (which drops the vowel after a shadda). A front end `to_espeak(arabic) -> phonemes` is wired
-in by `_espeak_input` alone: `return f"[[{to_espeak(arabic)}]]", []`, espeak-ng's phoneme input.
-The segment cache is keyed by `settings()`: add the front end's version there.
+espeak-ng's Arabic voice speaks the phonemes of our pronunciation front end (arabic_phonemes),
+given as its phoneme input; a line the front end cannot read (a letter outside Arabic) is left to
+espeak-ng's own reading. The segment cache is keyed by `settings()`, the front end's rules among
+them.
 """
 
 from __future__ import annotations
 
+from . import arabic_phonemes
 from .speech import Speech, _parse_wav, _run, _trim
 
 VOICE = "ar"
@@ -17,7 +18,10 @@ PITCH = 45
 
 def _espeak_input(arabic: str) -> tuple[str, list[str]]:
     """What espeak-ng reads for the text, and the options that say how to read it."""
-    return arabic, []
+    try:
+        return arabic_phonemes.to_espeak(arabic), []
+    except arabic_phonemes.ArabicError:
+        return arabic, []
 
 
 def speak_arabic(arabic: str) -> Speech:
@@ -30,4 +34,4 @@ def speak_arabic(arabic: str) -> Speech:
 
 def settings() -> list:
     """Everything that shapes the sound, for cache keys."""
-    return [VOICE, RATE, PITCH]
+    return [VOICE, RATE, PITCH, arabic_phonemes.RULES]

@@ -48,25 +48,43 @@ def gather_symbols(src: Sources, composed: layout.ComposedBook) -> dict[str, Sym
     return all_syms
 
 
-def speech_jobs(src: Sources, warn=None) -> list[speech.ClipJob]:
+def recited_on_their_page(rec: recitations.Recitations) -> dict[int, frozenset[int]]:
+    """Page -> the indexes of its `arabic` lines that a segment clip placed on that page recites."""
+    out: dict[int, set[int]] = {}
+    for seg in rec.segments:
+        if seg.page and seg.page == seg.source:
+            out.setdefault(seg.page, set()).update(range(seg.first - 1, seg.first - 1 + len(seg.texts)))
+    return {page: frozenset(lines) for page, lines in out.items()}
+
+
+def speech_jobs(src: Sources, recited: dict[int, frozenset[int]] | None = None) -> list[speech.ClipJob]:
+    """The narration clips to make. The page's Arabic is heard once: from its segment clip where
+    the page has one for the line (`recited`), else in the narration."""
     jobs = []
     for row in src.book.narration:
-        heading, body = layout.speech_texts(src.book, row)
+        heading, body = layout.speech_texts(src.book, row, (recited or {}).get(row.page, frozenset()))
         heading, body = quoted_arabic.vowelled(heading), [quoted_arabic.vowelled(t) for t in body]
-        _check_arabic(src.book.pages[row.page - 1].file, body, warn or _warn)
         jobs.append(speech.ClipJob(row.cls, row.family, row.play, row.end, heading, body))
     return jobs
 
 
-def _check_arabic(file: str, body: list[str], warn) -> None:
-    """Arabic the front end cannot read is spoken by the Urdu voice, as it was, with a warning."""
-    for text in body:
-        for lang, run in arabic_phonemes.runs(text):
-            if lang == "ar":
-                try:
-                    arabic_phonemes.phonemes(run)
-                except arabic_phonemes.ArabicError as e:
-                    warn(f"warning: {file}: {e}; the Urdu voice reads it")
+def check_arabic(src: Sources, warn=None) -> None:
+    """Arabic the front end cannot read (a letter outside Arabic) is still spoken, without our
+    pronunciation rules: by espeak-ng's own reading in a recitation, by the Urdu voice inside
+    Urdu. The build warns, naming the page file and the field."""
+    for page in src.book.pages:
+        for field, texts in (("arabic", page.arabic), ("lines", page.lines), ("more", page.more),
+                             ("say", [page.say] if page.say else [])):
+            for i, text in enumerate(texts):
+                found = [("ar", text)] if field == "arabic" else arabic_phonemes.runs(quoted_arabic.vowelled(text))
+                for lang, run in found:
+                    if lang != "ar":
+                        continue
+                    try:
+                        arabic_phonemes.phonemes(run)
+                    except arabic_phonemes.ArabicError as e:
+                        (warn or _warn)(f"warning: {page.file}: {field}[{i}]: {e}; it is spoken without the "
+                                        "pronunciation rules")
 
 
 def _warn(line: str) -> None:
@@ -181,10 +199,11 @@ def build(assets: Path, out: Path, cache: Path, *, workers: int | None = None, s
     started = time.monotonic()
     assets, out, cache = Path(assets), Path(out), Path(cache)
     src, composed, symbols, rec, found = _check(assets, reference)
+    check_arabic(src)
     rendered, drawing_report = drawings.render_all(
         found, cache, workers, speech.Progress(len(found), "pictures", stream, unit="drawings"))
-    audio, speech_report = speech.synthesise_all(speech_jobs(src), src.book.speech, cache,
-                                                 src.document.frame_rate, workers, stream)
+    jobs = speech_jobs(src, recited=recited_on_their_page(rec))
+    audio, speech_report = speech.synthesise_all(jobs, src.book.speech, cache, src.document.frame_rate, workers, stream)
     fill_narration(src, composed, audio)
     recited, sounds = recitation_audio.make_all(rec, src, cache, workers)
     audio.update(recited)

@@ -350,14 +350,15 @@ def compose_book(src: Sources) -> ComposedBook:
     return ComposedBook(symbols, narration, heights)
 
 
-def speech_texts(book: Book, row: Narration) -> tuple[str, list[str]]:
+def speech_texts(book: Book, row: Narration, recited: frozenset[int] = frozenset()) -> tuple[str, list[str]]:
     """What a narration says: the page's heading in the lead-in, then the page in its order (the
-    Arabic recited, the paragraphs), or `say` in place of the page."""
+    Arabic recited, the paragraphs), or `say` in place of the page. `recited`: the indexes of the
+    page's `arabic` lines a segment clip on the page recites, which the narration leaves to it."""
     page = book.pages[row.page - 1]
     if page.say:
         body = [page.say]
     else:
-        body = list(page.arabic) + list(page.lines)
+        body = [line for i, line in enumerate(page.arabic) if i not in recited] + list(page.lines)
         if page.contents:
             first, last = page.contents
             body += [c.title + "۔" for c in book.chapters if first <= c.number <= last]

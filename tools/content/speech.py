@@ -36,8 +36,8 @@ from .sources import SpeechSettings
 
 # Bump when the audio layout or the tool pipeline changes, so old cache entries are not reused.
 PIPELINE_VERSION = 4
-# The pronunciation rules shape every clip that quotes Arabic: their source is part of the key.
-FRONT_END = hashlib.sha256(Path(arabic_phonemes.__file__).read_bytes()).hexdigest()[:16]
+# The pronunciation rules shape every clip that quotes Arabic: they are part of its key.
+FRONT_END = arabic_phonemes.RULES
 ARABIC_VOICE = "ar"
 ARABIC_PACE = 0.8     # recitation is slower than explanation: of the Urdu rate
 RUN_GAP = 0.12        # between an Urdu run and the Arabic it quotes
