@@ -126,13 +126,18 @@ class VoicesOfTheRuns(unittest.TestCase):
             edit(page, "پھر تین بار کلی کریں۔", "پھر بسم اللہ پڑھ کر کلی کریں۔")
             with open(page, "a", encoding="utf-8") as f:
                 f.write('arabic = ["سُبْحَانَ اللّٰهِ"]\n')
+            with open(assets / "book" / "pages" / "002.toml", "a", encoding="utf-8") as f:
+                f.write('arabic = ["اَللّٰهُ اَكْبَرُ"]\n')
             src, _, _ = check(assets)
             jobs = {j.cls: j for j in speech_jobs(src)}
-            left_to_a_segment = {j.cls: j for j in speech_jobs(src, recited={1: frozenset({0})})}
+            left_to_a_segment = {j.cls: j for j in speech_jobs(src, recited={1: frozenset({0}), 2: frozenset({0})})}
         self.assertEqual(jobs["list1_indi_24"].body, [
             "سُبْحَانَ اللّٰهِ", "دونوں ہاتھ کلائیوں تک تین بار دھوئیں۔", "پھر بِسْمِ اللّٰهِ پڑھ کر کلی کریں۔"])
-        # a line its page's segment clip recites is heard there, not twice
-        self.assertEqual(left_to_a_segment["list1_indi_24"].body[0], "دونوں ہاتھ کلائیوں تک تین بار دھوئیں۔")
+        self.assertEqual(jobs["namaz1_indi_499"].body[0], "اَللّٰهُ اَكْبَرُ")
+        # a line its page's segment clip recites is heard there, not twice; but a narration with a
+        # fixed end frame (list1_indi_24's) recites its whole page
+        self.assertNotIn("اَللّٰهُ اَكْبَرُ", left_to_a_segment["namaz1_indi_499"].body)
+        self.assertEqual(left_to_a_segment["list1_indi_24"].body, jobs["list1_indi_24"].body)
 
     def test_arabic_the_front_end_cannot_read_falls_back_to_the_urdu_voice(self):
         calls, _ = self.speak("بِسْمِx اللّٰهِ")

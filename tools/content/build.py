@@ -58,11 +58,13 @@ def recited_on_their_page(rec: recitations.Recitations) -> dict[int, frozenset[i
 
 
 def speech_jobs(src: Sources, recited: dict[int, frozenset[int]] | None = None) -> list[speech.ClipJob]:
-    """The narration clips to make. The page's Arabic is heard once: from its segment clip where
-    the page has one for the line (`recited`), else in the narration."""
+    """The narration clips to make. A page's Arabic is heard once: from its segment clip where the
+    page has one for the line (`recited`), else in the narration; but a narration whose end frame
+    is fixed recites the whole page, as the frames given for it were made to hold."""
     jobs = []
     for row in src.book.narration:
-        heading, body = layout.speech_texts(src.book, row, (recited or {}).get(row.page, frozenset()))
+        left = (recited or {}).get(row.page, frozenset()) if row.end is None else frozenset()
+        heading, body = layout.speech_texts(src.book, row, left)
         heading, body = quoted_arabic.vowelled(heading), [quoted_arabic.vowelled(t) for t in body]
         jobs.append(speech.ClipJob(row.cls, row.family, row.play, row.end, heading, body))
     return jobs
