@@ -98,6 +98,11 @@ def wav(seconds=0.2, rate=22050) -> bytes:
         len(body).to_bytes(4, "little") + body
 
 
+def recited(arabic: str) -> str:
+    """A page's one recited line, with what every recited line carries (a fixed text of the fixture)."""
+    return f'arabic = ["{arabic}"]\nroman = ["-"]\nmeaning = ["-"]\nrefs = ["dua"]\n'
+
+
 class VoicesOfTheRuns(unittest.TestCase):
     def speak(self, text):
         calls = []
@@ -125,14 +130,14 @@ class VoicesOfTheRuns(unittest.TestCase):
             page = assets / "book" / "pages" / "001.toml"
             edit(page, "پھر تین بار کلی کریں۔", "پھر بسم اللہ پڑھ کر کلی کریں۔")
             with open(page, "a", encoding="utf-8") as f:
-                f.write('arabic = ["سُبْحَانَ اللّٰهِ"]\n')
+                f.write(recited("اَلْحَمْدُ لِلّٰهِ"))
             with open(assets / "book" / "pages" / "002.toml", "a", encoding="utf-8") as f:
-                f.write('arabic = ["اَللّٰهُ اَكْبَرُ"]\n')
+                f.write(recited("اَللّٰهُ اَكْبَرُ"))
             src, _, _ = check(assets)
             jobs = {j.cls: j for j in speech_jobs(src)}
             left_to_a_segment = {j.cls: j for j in speech_jobs(src, recited={1: frozenset({0}), 2: frozenset({0})})}
         self.assertEqual(jobs["list1_indi_24"].body, [
-            "سُبْحَانَ اللّٰهِ", "دونوں ہاتھ کلائیوں تک تین بار دھوئیں۔", "پھر بِسْمِ اللّٰهِ پڑھ کر کلی کریں۔"])
+            "اَلْحَمْدُ لِلّٰهِ", "دونوں ہاتھ کلائیوں تک تین بار دھوئیں۔", "پھر بِسْمِ اللّٰهِ پڑھ کر کلی کریں۔"])
         self.assertEqual(jobs["namaz1_indi_499"].body[0], "اَللّٰهُ اَكْبَرُ")
         # a line its page's segment clip recites is heard there, not twice; but a narration with a
         # fixed end frame (list1_indi_24's) recites its whole page
@@ -146,11 +151,14 @@ class VoicesOfTheRuns(unittest.TestCase):
         warnings = []
         with TempDir() as tmp:
             assets = make_assets(tmp)
+            # recited lines are held to their texts, so only Arabic quoted in the prose can be unreadable
+            edit(assets / "book" / "pages" / "003.toml", 'lines = ["اللہ ہماری نمازیں قبول فرمائے۔"]',
+                 'lines = ["اللہ ہماری نمازیں قبول فرمائے۔", "پھر بِسْمِx اللّٰهِ پڑھیں۔"]')
             with open(assets / "book" / "pages" / "003.toml", "a", encoding="utf-8") as f:
-                f.write('arabic = ["بِسْمِ اللّٰهِ", "بِسْمِx اللّٰهِ"]\n')
+                f.write(recited("بِسْمِ اللّٰهِ"))
             check_arabic(check(assets)[0], warnings.append)
         self.assertEqual(len(warnings), 1, warnings)
-        self.assertTrue(warnings[0].startswith("warning: assets/book/pages/003.toml: arabic[1]: "), warnings[0])
+        self.assertTrue(warnings[0].startswith("warning: assets/book/pages/003.toml: lines[1]: "), warnings[0])
         self.assertIn("spoken without the pronunciation rules", warnings[0])
 
     def test_recitation_lines_are_spoken_from_our_phonemes(self):
