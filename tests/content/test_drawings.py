@@ -103,6 +103,30 @@ class RenderingDrawings(unittest.TestCase):
             self.assertEqual(list((tmp / "cache" / "drawings").iterdir()), [], "no torn file is left")
 
 
+class PicturesOnCrowdedPages(unittest.TestCase):
+    # (what the still page holds, Arabic lines, meanings each as long as so many lines, the
+    # drawing's scale: 1 its own size, 2/3 shrunk to 200 units tall, None left out)
+    CASES = [
+        ("a short recitation", 1, 1, 1),
+        ("a recitation that leaves room for a smaller drawing", 3, 1, 0.6667),
+        ("a recitation that leaves none", 4, 1, None),
+    ]
+    BIG = ('<svg xmlns="http://www.w3.org/2000/svg" width="400" height="300">'
+           '<rect width="400" height="300" fill="#D4A537"/></svg>')
+
+    def test_a_still_page_shrinks_its_drawing_before_it_leaves_it_out(self):
+        from test_quran_check import P3, THANA, Book
+        for name, lines, meanings, scale in self.CASES:
+            with self.subTest(name), TempDir() as tmp:
+                book = Book(tmp, [THANA] * lines, ["dua"] * lines, meaning=[" ".join([THANA] * meanings)] * lines)
+                add_drawing(book.assets, "ill_big", self.BIG)
+                edit(book.assets / P3, 'heading = "', 'picture = "ill_big"\nheading = "')
+                src, composed, symbols = book.check()
+                self.assertLessEqual(composed.heights[3], 1334)
+                placed = [p for p in symbols["page_003"].body["placements"] if p.get("symbol") == "ill_big"]
+                self.assertEqual(placed[0].get("scaleY", 1) if placed else None, scale)
+
+
 @unittest.skipUnless(tools_present() and shutil.which("rsvg-convert"), "the speech tools and rsvg-convert are needed")
 class DrawingsInTheBundle(unittest.TestCase):
     def build(self, assets, out, cache):

@@ -26,12 +26,14 @@ MARGIN = 40
 BOTTOM_BAR = 170    # the bookmark label (top at 1164) and the page controls lie over the stage's bottom
 GAP = 28
 # How a page that must fit the stage makes room for its recitation, tried in order: smaller text
-# first, then without the picture, then with the transliterations and the meanings gathered into
-# one paragraph each below the Arabic lines (which saves the part-filled last line of every one).
-# Each entry: (scale of the recitation's text, picture shown, gathered).
-FIT_TRIES = ([(scale, True, False) for scale in (1.0, 0.94, 0.88, 0.82)]
-             + [(scale, False, False) for scale in (1.0, 0.94, 0.88, 0.82, 0.76, 0.7)]
-             + [(scale, False, True) for scale in (1.0, 0.94, 0.88, 0.82, 0.76, 0.7, 0.65, 0.6)])
+# first, then a smaller picture (the page's drawing of what it teaches is kept while it can be),
+# then without the picture, then with the transliterations and the meanings gathered into one
+# paragraph each below the Arabic lines (which saves the part-filled last line of every one).
+# Each entry: (scale of the recitation's text, the picture's height: None its own, 0 left out,
+# gathered).
+FIT_TRIES = ([(scale, picture, False) for picture in (None, 200, 140) for scale in (1.0, 0.94, 0.88, 0.82)]
+             + [(scale, 0, False) for scale in (1.0, 0.94, 0.88, 0.82, 0.76, 0.7)]
+             + [(scale, 0, True) for scale in (1.0, 0.94, 0.88, 0.82, 0.76, 0.7, 0.65, 0.6)])
 ROMAN_SIZE = 22
 MEANING_SIZE = 24
 
@@ -92,7 +94,9 @@ class PageBuilder:
         self.placements.append({"symbol": sym.cls, "x": x, "y": y})
         return h
 
-    def add_picture(self, y: float, width: float, height: float | None = None) -> float:
+    def add_picture(self, y: float, width: float, height: float | None = None, tallest: float | None = None) -> float:
+        """Places the page's picture centred at y, fitted to width (and to height, growing if it
+        must), or shrunk to no taller than `tallest`; returns the height it takes."""
         name = self.page.picture
         if name not in self.library:
             raise SourceError(self.page.file, "picture", f"no symbol is called {name!r} (pictures are defined in "
@@ -102,6 +106,8 @@ class PageBuilder:
             raise SourceError(self.page.file, "picture", f"{name!r} draws nothing")
         w, h = box[2] - box[0], box[3] - box[1]
         scale = min(1.0, width / w) if height is None else min(width / w, height / h)
+        if tallest is not None:
+            scale = min(scale, tallest / h)
         p = {"symbol": name, "x": round((self.stage_w - w * scale) / 2 - box[0] * scale, 2),
              "y": round(y - box[1] * scale, 2)}
         if scale != 1:
@@ -128,9 +134,9 @@ class PageBuilder:
     def fitted_text_page(self) -> float:
         """Lays the page out; a page that must fit the stage makes room for its recitation if it
         has to (FIT_TRIES), and is refused only if even the last try does not fit."""
-        tries = FIT_TRIES if self.page.picture else [t for t in FIT_TRIES if not t[1]]
+        tries = FIT_TRIES if self.page.picture else [t for t in FIT_TRIES if t[1] == 0]
         if not self.page.arabic or self.page.kind == "scrolling":
-            tries = [(1.0, True, False)]
+            tries = [(1.0, None, False)]
         for n, (scale, picture, gathered) in enumerate(tries):
             self.symbols, self.placements, self.rects, self.count = [], [], [], 0
             try:
@@ -172,15 +178,15 @@ class PageBuilder:
                            "fill": "#FFF3E6C8", "stroke": s.accent, "strokeWidth": 3})
         return y
 
-    def text_page(self, scale: float = 1.0, picture: bool = True, gathered: bool = False) -> float:
+    def text_page(self, scale: float = 1.0, picture: float | None = None, gathered: bool = False) -> float:
         s, W = self.style, self.stage_w
         width = W - 2 * MARGIN
         heading_h = self.add_text("heading", self.page.heading, MARGIN, 24, font="nastaliq", size=s.heading_size,
                                   color=s.heading_ink, align="center", width=width)
         band = max(150, 24 + heading_h + 20)
         y = band + 24 + GAP
-        if self.page.picture and picture:
-            y += self.add_picture(y, 520) + GAP
+        if self.page.picture and picture != 0:
+            y += self.add_picture(y, 520, tallest=picture) + GAP
         if self.page.arabic:
             y = self.recitation(y, scale, gathered) + GAP
         for line in self.page.lines:
