@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "runtime/render/compositor.h"
+#include "runtime/services/bundle_file.h"
 #include "runtime/text/text_engine.h"
 
 namespace zl {
@@ -489,24 +490,11 @@ void Runtime::runPosted() {
   }
 }
 
-namespace {
-// Only files inside the install directory are ours to read.
-std::optional<std::filesystem::path> insideInstall(const std::string& installDir,
-                                                   const std::string& path) {
-  namespace fs = std::filesystem;
-  fs::path rel(path);
-  if (path.empty() || rel.is_absolute() ||
-      std::find(rel.begin(), rel.end(), fs::path("..")) != rel.end())
-    return std::nullopt;
-  return fs::path(installDir) / rel;
-}
-}  // namespace
-
 void Runtime::loadText(const std::string& path, const Lifetime& owner,
                        std::function<void(bool, const std::string&)> done) {
   bool ok = false;
   std::string text;
-  if (auto file = insideInstall(services_.installDir, path)) {
+  if (auto file = bundleFile(services_.installDir, path)) {
     std::ifstream in(*file, std::ios::binary);
     if (in) {
       std::stringstream ss;
@@ -514,6 +502,8 @@ void Runtime::loadText(const std::string& path, const Lifetime& owner,
       text = ss.str();
       ok = true;
     }
+  } else {
+    log("refused " + path + ": not a file inside the install directory");
   }
   post(owner, [done = std::move(done), ok, text = std::move(text)] { done(ok, text); });
 }
@@ -537,7 +527,10 @@ void Runtime::loadXml(const std::string& path, const Lifetime& owner,
 void Runtime::loadImage(const std::string& path, const Lifetime& owner,
                         std::function<void(bool, const Image&)> done) {
   std::optional<Image> image;
-  if (auto file = insideInstall(services_.installDir, path)) image = readPng(file->string());
+  if (auto file = bundleFile(services_.installDir, path))
+    image = readPng(*file);
+  else
+    log("refused " + path + ": not a file inside the install directory");
   if (!image) log("cannot load the picture " + path);
   post(owner, [done = std::move(done), image = std::move(image)] {
     done(image.has_value(), image ? *image : Image{});

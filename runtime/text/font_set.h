@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 #include FT_FREETYPE_H
 #include <hb.h>
 
@@ -19,6 +20,10 @@ constexpr int kFontCount = 4;
 
 // "nastaliq" | "amiri" | "naskh" | "latin"; anything else is Nastaliq, the book's own face.
 FontId fontIdFor(std::string_view name);
+// The face's file in the bundle's fonts folder.
+const char* fontFileName(FontId id);
+// The faces in `dir` that are missing or not fonts: the book cannot be read without them.
+std::vector<std::string> unreadableFonts(const std::string& dir);
 
 struct Face {
   FT_Face ft = nullptr;
