@@ -12,8 +12,10 @@ void show(DisplayObject* o, bool visible) {
 }  // namespace
 
 std::string Zelvaro::getPageNumber(int page, int /*count*/) {
-  if (page >= 0 && page < 10) return "0" + std::to_string(page);
-  return std::to_string(page);
+  // Inserted rather than concatenated: GCC 12 warns falsely on "literal" + std::string.
+  std::string digits = std::to_string(page);
+  if (page >= 0 && page < 10) digits.insert(digits.begin(), '0');
+  return digits;
 }
 
 void Zelvaro::dilayCall() {

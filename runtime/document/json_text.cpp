@@ -22,8 +22,11 @@ std::pair<int, int> place(std::string_view text, size_t offset) {
 // The library's message without its own id and position prefix.
 std::string reason(const std::string& what) {
   size_t col = what.find("column ");
-  size_t colon = col == std::string::npos ? std::string::npos : what.find(": ", col);
-  return colon == std::string::npos ? what : what.substr(colon + 2);
+  if (size_t colon = col == std::string::npos ? col : what.find(": ", col);
+      colon != std::string::npos)
+    return what.substr(colon + 2);
+  size_t id = what.rfind("] ", what.find(' '));
+  return id == std::string::npos ? what : what.substr(id + 2);
 }
 
 struct TooDeep {
@@ -52,6 +55,9 @@ nlohmann::json parseJsonText(std::string_view text) {
   } catch (const json::parse_error& e) {
     auto [line, column] = place(text, e.byte);
     throw JsonTextError(line, column, "not valid JSON: " + reason(e.what()));
+  } catch (const json::exception& e) {
+    // A number beyond double ("2e308") is refused by the library without a position.
+    throw JsonTextError(0, 0, "not valid JSON: " + reason(e.what()));
   } catch (const TooDeep&) {
     throw JsonTextError(0, 0, "nested deeper than " + std::to_string(kJsonDepthLimit) + " levels");
   }

@@ -90,7 +90,7 @@ inline void addRun(float* diff, int xa, int w, int p0, int p1, float value) {
 void accumulateRow(const RoundRect& r, int py, int xa, int w, float sign, float* diff) {
   const float weight = sign / kSub;
   for (int s = 0; s < kSub; ++s) {
-    double l, rt;
+    double l = 0, rt = 0;
     if (!spanAt(r, py + (s + 0.5) / kSub, l, rt)) continue;
     int p0 = static_cast<int>(std::floor(l)), p1 = static_cast<int>(std::ceil(rt));
     if (p1 - p0 <= 1) {

@@ -122,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"StopNotANumber", withSymbols(R"({"class": "R", "kind": "clip", "stops": ["1"]})"),
                 "R", "stops"},
         Refusal{"CoordinateHuge", onePlacement(R"("x": 1e308)"), "R", "placements[0].x"},
+        Refusal{"NumberBeyondDouble", onePlacement(R"("x": 2e308)"), "", "(json)"},
         Refusal{"ScaleHuge", onePlacement(R"("scaleY": -1e9)"), "R", "placements[0].scaleY"},
         Refusal{"DepthWouldWrap", onePlacement(R"("depth": 4294967296)"), "R",
                 "placements[0].depth"},
