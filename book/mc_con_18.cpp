@@ -14,9 +14,9 @@ constexpr double kHoldArea = 10;
 }  // namespace
 
 mcCon_18::mcCon_18(Runtime& rt, const SymbolDef& symbol) : Clip(rt, symbol) {
-  if (totalFrames() != kBookPages)
+  if (totalFrames() != bookPages())
     rt.log("the book has " + std::to_string(totalFrames()) + " pages, its table " +
-           std::to_string(kBookPages) + "; pages past the table enter as still pages");
+           std::to_string(bookPages()) + "; pages past the table enter as still pages");
   for (int page = 1; page <= totalFrames(); ++page)
     addFrameScript(page, [this, page] { enterPage(page); });
 }
