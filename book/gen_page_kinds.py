@@ -12,6 +12,10 @@ import sys
 import tomllib
 from pathlib import Path
 
+sys.dont_write_bytecode = True  # the build writes nothing into the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tools"))
+from generated_rows import write_rows  # noqa: E402
+
 KINDS = {
     "first": "PageKind::First",
     "still": "PageKind::Still",
@@ -49,10 +53,7 @@ def main() -> None:
     pages, out = Path(sys.argv[1]), Path(sys.argv[2])
     lines = ["// Written by book/gen_page_kinds.py from the book's page sources; do not edit."]
     lines += [f"{KINDS[k]},  // {n:03d}" for n, k in enumerate(kinds(pages), start=1)]
-    text = "\n".join(lines) + "\n"
-    out.parent.mkdir(parents=True, exist_ok=True)
-    if not (out.is_file() and out.read_text(encoding="utf-8") == text):
-        out.write_text(text, encoding="utf-8")
+    write_rows(out, lines)
 
 
 if __name__ == "__main__":

@@ -7,7 +7,8 @@ add_custom_command(
   OUTPUT ${PAGE_KIND_ROWS}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/book/gen_page_kinds.py
           ${PAGE_SOURCES_DIR} ${PAGE_KIND_ROWS}
-  DEPENDS ${CMAKE_SOURCE_DIR}/book/gen_page_kinds.py ${PAGE_SOURCES}
+  DEPENDS ${CMAKE_SOURCE_DIR}/book/gen_page_kinds.py ${CMAKE_SOURCE_DIR}/tools/generated_rows.py
+          ${PAGE_SOURCES}
   COMMENT "Writing the page kinds' table")
 # Listed as a source so it is written before anything that includes it is compiled.
 target_sources(zelvaro_app PRIVATE ${PAGE_KIND_ROWS})
