@@ -8,7 +8,6 @@
 namespace zl {
 
 namespace {
-constexpr double kArmingDelayMs = 50;
 constexpr double kScrollDurationMs = 500;
 constexpr double kHoldArea = 10;
 }  // namespace
@@ -40,7 +39,7 @@ void mcCon_18::enterPage(int page) {
       stY = 0;
       break;
     case PageKind::Scrolling:
-      runtime().setTimeout(*this, kArmingDelayMs, [this] { setClipScroll(); });
+      runtime().setTimeout(*this, Const::WIRING_DELAY_MS, [this] { setClipScroll(); });
       break;
     case PageKind::Last:
       runtime().setInputMode(InputMode::TouchPoint);

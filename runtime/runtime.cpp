@@ -102,8 +102,7 @@ double Runtime::nextTickTime() const {
 }
 
 bool Runtime::ticksWanted() const {
-  for (const Keyed& k : enterFrame_)
-    if (!k.life.expired()) return true;
+  if (enterFrame_.any()) return true;
   for (const PlayEntry& e : playing_)
     if (e.clip && e.clip->isPlaying() && e.clip->onStage()) return true;
   return false;
@@ -175,42 +174,27 @@ void Runtime::fireTimer() {
   invoke(t.fn);
 }
 
-void Runtime::addKeyed(std::vector<Keyed>& list, const Lifetime& owner, const std::string& key,
-                       std::function<void()> fn) {
-  std::erase_if(list, [](const Keyed& k) { return k.life.expired(); });
-  for (const Keyed& k : list)
-    if (k.owner == &owner && k.key == key) return;
-  list.push_back({&owner, owner.watch(), key, std::move(fn)});
-}
-
 void Runtime::addEnterFrame(const Lifetime& owner, const std::string& key,
                             std::function<void()> fn) {
-  addKeyed(enterFrame_, owner, key, std::move(fn));
+  enterFrame_.add(owner, key, std::move(fn));
 }
 
 void Runtime::removeEnterFrame(const Lifetime& owner, const std::string& key) {
-  std::erase_if(enterFrame_, [&](const Keyed& k) { return k.owner == &owner && k.key == key; });
+  enterFrame_.remove(owner, key);
 }
 
 void Runtime::addAnimator(const Lifetime& owner, const std::string& key, std::function<void()> fn) {
-  addKeyed(animators_, owner, key, std::move(fn));
+  animators_.add(owner, key, std::move(fn));
 }
 
 void Runtime::removeAnimator(const Lifetime& owner, const std::string& key) {
-  std::erase_if(animators_, [&](const Keyed& k) { return k.owner == &owner && k.key == key; });
+  animators_.remove(owner, key);
 }
 
-bool Runtime::animating() const {
-  return std::any_of(animators_.begin(), animators_.end(),
-                     [](const Keyed& k) { return !k.life.expired(); });
-}
+bool Runtime::animating() const { return animators_.any(); }
 
-void Runtime::runKeyed(const std::vector<Keyed>& list) {
-  // Copied first: a callback may add or remove others, or end its own owner.
-  std::vector<std::pair<std::weak_ptr<const void>, std::function<void()>>> calls;
-  for (const Keyed& k : list)
-    if (!k.life.expired()) calls.emplace_back(k.life, k.fn);
-  for (auto& call : calls)
+void Runtime::runKeyed(const OwnerKeyedList<std::function<void()>>& list) {
+  for (auto& call : list.snapshot())
     if (!call.first.expired()) invoke(call.second);
 }
 
@@ -390,10 +374,7 @@ void Runtime::pointerUp(double x, double y) {
 // ---- keys ----
 
 void Runtime::addKeyListener(const Lifetime& owner, const std::string& key, Handler fn) {
-  std::erase_if(keyListeners_, [](const KeyListener& k) { return k.life.expired(); });
-  for (const KeyListener& k : keyListeners_)
-    if (k.owner == &owner && k.key == key) return;
-  keyListeners_.push_back({&owner, owner.watch(), key, std::move(fn)});
+  keyListeners_.add(owner, key, std::move(fn));
 }
 
 void Runtime::focus(TextField* t) {
@@ -408,10 +389,7 @@ void Runtime::focus(TextField* t) {
 void Runtime::keyDown(Key key, char32_t ch) {
   char32_t code = key == Key::Enter ? 13 : key == Key::Backspace ? 8 : ch;
   KeyEvent e(key, code);
-  std::vector<std::pair<std::weak_ptr<const void>, Handler>> ls;
-  for (const KeyListener& k : keyListeners_)
-    if (!k.life.expired()) ls.emplace_back(k.life, k.fn);
-  for (auto& entry : ls) {
+  for (auto& entry : keyListeners_.snapshot()) {
     if (entry.first.expired()) continue;
     Handler& fn = entry.second;
     invoke([&] { fn(e); });

@@ -38,19 +38,11 @@ void Zelvaro::dilayCall() {
 }
 
 void Zelvaro::prevHandler(Event&) {
-  Clip* b = book();
-  if (!b) return;
-  show(playButton(), false);
-  b->gotoAndStop(b->currentFrame() - 1);
-  manageNP();
+  if (Clip* b = book()) turnBookTo(b->currentFrame() - 1);
 }
 
 void Zelvaro::nextHandler(Event&) {
-  Clip* b = book();
-  if (!b) return;
-  show(playButton(), false);
-  b->gotoAndStop(b->currentFrame() + 1);
-  manageNP();
+  if (Clip* b = book()) turnBookTo(b->currentFrame() + 1);
 }
 
 void Zelvaro::backHandler(Event&) {
@@ -60,13 +52,19 @@ void Zelvaro::backHandler(Event&) {
     gotoAndStop("start");
     return;
   }
-  show(playButton(), false);
-  b->gotoAndStop(1);
-  manageNP();
+  turnBookTo(1);
 }
 
 void Zelvaro::openPagePopup(Event&) {
   if (DisplayObject* dialog = child("mcPageDialog")) dialog->setVisible(!dialog->visible());
+}
+
+void Zelvaro::turnBookTo(int page) {
+  Clip* b = book();
+  if (!b) return;
+  show(playButton(), false);
+  b->gotoAndStop(page);
+  manageNP();
 }
 
 void Zelvaro::manageNP() {
