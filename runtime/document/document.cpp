@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "runtime/document/json_text.h"
+#include "runtime/text/font_names.h"
 
 namespace zl {
 
@@ -252,8 +253,7 @@ SymbolDef readSymbol(const json& j, int index) {
     case SymbolKind::Text: {
       TextDef& t = s.text;
       t.font = r.text("font", t.font);
-      if (t.font != "nastaliq" && t.font != "amiri" && t.font != "naskh" && t.font != "latin")
-        r.fail("font", "unknown font '" + t.font + "'");
+      if (!fontByName(t.font)) r.fail("font", "unknown font '" + t.font + "'");
       t.size = r.number("size", t.size, kMinSize, kMaxTextSize);
       t.color = r.color("color", t.color);
       std::string align = r.text("align", "right");

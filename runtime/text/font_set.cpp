@@ -4,20 +4,6 @@
 #include "runtime/services/warning.h"
 
 namespace zl {
-const char* fontFileName(FontId id) {
-  switch (id) {
-    case FontId::Nastaliq:
-      return "NotoNastaliqUrdu-Regular.ttf";
-    case FontId::Naskh:
-      return "NotoNaskhArabic-Regular.ttf";
-    case FontId::Latin:
-      return "NotoSans-Regular.ttf";
-    case FontId::Amiri:
-      return "Amiri-Regular.ttf";
-  }
-  return "";
-}
-
 std::vector<std::string> unreadableFonts(const std::string& dir) {
   std::vector<std::string> out;
   FT_Library lib = nullptr;
@@ -32,13 +18,6 @@ std::vector<std::string> unreadableFonts(const std::string& dir) {
   }
   FT_Done_FreeType(lib);
   return out;
-}
-
-FontId fontIdFor(std::string_view name) {
-  if (name == "amiri") return FontId::Amiri;
-  if (name == "naskh") return FontId::Naskh;
-  if (name == "latin") return FontId::Latin;
-  return FontId::Nastaliq;
 }
 
 FontSet::FontSet(std::string dir) : dir_(std::move(dir)) {
