@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/driver_host.h"
 #include "runtime/runtime.h"
+#include "runtime/services/driver_host.h"
 #include "runtime/services/file_store.h"
 
 namespace zl {
