@@ -18,20 +18,4 @@ std::optional<PageKind> pageKind(int page) {
   return kKinds[page - 1];
 }
 
-const char* pageKindName(PageKind k) {
-  switch (k) {
-    case PageKind::First:
-      return "first page";
-    case PageKind::Still:
-      return "still page";
-    case PageKind::Scrolling:
-      return "scrolling page";
-    case PageKind::ContentSlot:
-      return "content-slot page";
-    case PageKind::Last:
-      return "last page";
-  }
-  return "still page";
-}
-
 }  // namespace zl

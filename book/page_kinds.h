@@ -17,6 +17,5 @@ enum class PageKind {
 int bookPages();
 // Nothing for a page outside 1..bookPages().
 std::optional<PageKind> pageKind(int page);
-const char* pageKindName(PageKind k);
 
 }  // namespace zl

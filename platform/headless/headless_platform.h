@@ -32,7 +32,6 @@ class HeadlessPlatform : public DriverHost {
   const std::vector<std::string>& opened() const;
   bool exited() const;
   bool keptAwake() const;
-  bool dialogOpen() const;
 
   struct Impl;
 
