@@ -59,6 +59,8 @@ bool spanAt(const RoundRect& r, double y, double& left, double& right) {
 RoundRect normalised(RoundRect r) {
   if (r.x1 < r.x0) std::swap(r.x0, r.x1);
   if (r.y1 < r.y0) std::swap(r.y0, r.y1);
+  // Edges far off the frame are held nearer: the rows and spans become ints.
+  for (double* v : {&r.x0, &r.y0, &r.x1, &r.y1}) *v = std::clamp(*v, -kFarPixels, kFarPixels);
   r.radius = std::clamp(r.radius, 0.0, std::min(r.x1 - r.x0, r.y1 - r.y0) / 2);
   return r;
 }
