@@ -12,9 +12,8 @@ import sys
 import tomllib
 from pathlib import Path
 
-sys.dont_write_bytecode = True  # the build writes nothing into the source tree
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tools"))
-from generated_rows import write_rows  # noqa: E402
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tools"))
+from gen_table import write_if_changed  # noqa: E402
 
 KINDS = {
     "first": "PageKind::First",
@@ -53,7 +52,7 @@ def main() -> None:
     pages, out = Path(sys.argv[1]), Path(sys.argv[2])
     lines = ["// Written by book/gen_page_kinds.py from the book's page sources; do not edit."]
     lines += [f"{KINDS[k]},  // {n:03d}" for n, k in enumerate(kinds(pages), start=1)]
-    write_rows(out, lines)
+    write_if_changed(out, lines)
 
 
 if __name__ == "__main__":

@@ -7,7 +7,7 @@ add_custom_command(
   OUTPUT ${PAGE_KIND_ROWS}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/book/gen_page_kinds.py
           ${PAGE_SOURCES_DIR} ${PAGE_KIND_ROWS}
-  DEPENDS ${CMAKE_SOURCE_DIR}/book/gen_page_kinds.py ${CMAKE_SOURCE_DIR}/tools/generated_rows.py
+  DEPENDS ${CMAKE_SOURCE_DIR}/book/gen_page_kinds.py ${CMAKE_SOURCE_DIR}/tools/gen_table.py
           ${PAGE_SOURCES}
   COMMENT "Writing the page kinds' table")
 # Listed as a source so it is written before anything that includes it is compiled.

@@ -6,12 +6,16 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace zl {
 
 StoreLock::StoreLock(const std::string& storePath, int waitMs) {
-  std::string lockPath = storePath + ".lock";
+  // Hidden beside the store: a store's name never starts with a dot, so the two never meet, and
+  // nothing that lists a store's own files (the copies set aside) sees it.
+  std::filesystem::path p(storePath);
+  std::string lockPath = (p.parent_path() / ("." + p.filename().string() + ".lock")).string();
   fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd_ < 0) return;
   // Polled rather than blocking, so a stuck writer makes a flush fail instead of hanging the app.

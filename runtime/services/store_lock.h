@@ -1,6 +1,6 @@
 #pragma once
-// An advisory lock on a store file, held by one process at a time: a lock file beside the store,
-// locked with flock, so the lock goes with the process however it ends.
+// An advisory lock on a store file, held by one process at a time: a hidden lock file beside the
+// store (.NAME.json.lock), locked with flock, so the lock goes with the process however it ends.
 
 #include <string>
 

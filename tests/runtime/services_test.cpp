@@ -135,7 +135,7 @@ TEST(Store, OverDeepFileIsUnreadableAndMovedAside) {
   FileStoreService s(dir, &log);
   LocalStore* st = s.open("a");
   EXPECT_FALSE(st->get("k"));
-  EXPECT_TRUE(fs::exists(dir + "/a.json.unreadable"));
+  EXPECT_EQ(filesStartingWith(dir, "a.json.unreadable-").size(), 1u);
   st->set("k", 1);
   EXPECT_TRUE(st->flush());
 }
