@@ -5,6 +5,7 @@ placements that hold them), the way the runtime bounds a page for its scroller.
 """
 
 import csv
+import tomllib
 import unittest
 
 from fixture import ASSETS, page_kinds
