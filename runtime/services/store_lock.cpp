@@ -15,7 +15,8 @@ StoreLock::StoreLock(const std::string& storePath, int waitMs) {
   // Hidden beside the store: a store's name never starts with a dot, so the two never meet, and
   // nothing that lists a store's own files (the copies set aside) sees it.
   std::filesystem::path p(storePath);
-  std::string lockPath = (p.parent_path() / ("." + p.filename().string() + ".lock")).string();
+  std::string name = std::string(".").append(p.filename().string()).append(".lock");
+  std::string lockPath = (p.parent_path() / name).string();
   fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd_ < 0) return;
   // Polled rather than blocking, so a stuck writer makes a flush fail instead of hanging the app.
