@@ -39,10 +39,22 @@ double number(const std::string& s) {
   return v;
 }
 
+// Bounds on how much time one command may ask for, so a typo cannot run for days.
+constexpr double kMaxFrames = 1e7;
+constexpr double kMaxWaitMs = 86400000;  // a day
+
 int whole(const std::string& s) {
   double v = number(s);
-  if (v < 0 || v != std::floor(v) || v > 1e7) throw BadLine("not a whole number: " + s);
+  if (v < 0 || v != std::floor(v)) throw BadLine("not a whole number: " + s);
+  if (v > kMaxFrames) throw BadLine("frames takes at most 10000000 ticks, not " + s);
   return static_cast<int>(v);
+}
+
+double duration(const std::string& cmd, const std::string& s) {
+  double ms = number(s);
+  if (ms < 0) throw BadLine(cmd + " needs a time of at least 0");
+  if (ms > kMaxWaitMs) throw BadLine(cmd + " takes at most 86400000 ms (a day), not " + s);
+  return ms;
 }
 
 // Splits off the first word and keeps the rest of the line as it stands.
@@ -78,9 +90,7 @@ class Session {
     };
     if (cmd == "wait") {
       need(1);
-      double ms = number(w[1]);
-      if (ms < 0) throw BadLine("wait needs a time of at least 0");
-      host_.waitMs(ms);
+      host_.waitMs(duration(cmd, w[1]));
     } else if (cmd == "frames") {
       need(1);
       host_.frames(whole(w[1]));
@@ -107,8 +117,7 @@ class Session {
     } else if (cmd == "drag") {
       if (w.size() != 5 && w.size() != 6) throw BadLine("drag takes X1 Y1 X2 Y2 [MS]");
       double x1 = number(w[1]), y1 = number(w[2]), x2 = number(w[3]), y2 = number(w[4]);
-      double ms = w.size() == 6 ? number(w[5]) : 200;
-      if (ms < 0) throw BadLine("drag needs a time of at least 0");
+      double ms = w.size() == 6 ? duration(cmd, w[5]) : 200;
       double step = ms / 11.0;
       rt_.pointerDown(x1, y1);
       for (int i = 1; i <= 10; ++i) {

@@ -4,8 +4,8 @@
 #include <iosfwd>
 #include <string>
 
-#include "app/driver_host.h"
 #include "runtime/runtime.h"
+#include "runtime/services/driver_host.h"
 
 namespace zl {
 

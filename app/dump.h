@@ -3,8 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/driver_host.h"
 #include "runtime/runtime.h"
+#include "runtime/services/driver_host.h"
 
 namespace zl {
 

@@ -1,5 +1,6 @@
 // Chooses the platform, loads the bundle and runs the application or a driver script.
 
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <iostream>
@@ -9,12 +10,39 @@
 #include "app/driver.h"
 #include "app/options.h"
 #include "platform/headless/headless_platform.h"
+#include "runtime/text/font_set.h"
 #include "runtime/text/text_engine.h"
 #ifdef ZELVARO_WITH_SDL
 #include "platform/sdl/sdl_app.h"
 #endif
 
 namespace {
+
+// The script's stream, or nullptr after saying why it cannot be read. A folder opens as a file
+// on Linux and reads as empty, which would pass for a script that did nothing.
+std::istream* openScript(const std::string& path, std::ifstream& file) {
+  if (path == "-") return &std::cin;
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    std::cerr << "cannot read the script " << path << ": it is a folder\n";
+    return nullptr;
+  }
+  file.open(path);
+  if (!file) {
+    std::cerr << "cannot read the script " << path << '\n';
+    return nullptr;
+  }
+  return &file;
+}
+
+// Without its faces the book would open with every text blank.
+bool fontsUsable(const std::string& bundleDir) {
+  std::vector<std::string> bad = zl::unreadableFonts(bundleDir + "/fonts");
+  for (const std::string& f : bad) std::cerr << "zelvaro: missing or broken font " << f << '\n';
+  if (!bad.empty())
+    std::cerr << "zelvaro: the bundle " << bundleDir << " cannot be used without its fonts\n";
+  return bad.empty();
+}
 
 int runHeadless(const zl::Options& o, zl::Document doc) {
   std::string dataDir = o.dataDir.empty() ? zl::defaultHeadlessDataDir() : o.dataDir;
@@ -26,13 +54,10 @@ int runHeadless(const zl::Options& o, zl::Document doc) {
   zl::installApp(rt);
   rt.start();
   if (o.script.empty()) return 0;
-  if (o.script == "-") return zl::runScript(std::cin, rt, platform, std::cout, std::cerr);
-  std::ifstream in(o.script);
-  if (!in) {
-    std::cerr << "cannot read the script " << o.script << '\n';
-    return 2;
-  }
-  return zl::runScript(in, rt, platform, std::cout, std::cerr);
+  std::ifstream file;
+  std::istream* in = openScript(o.script, file);
+  if (!in) return 2;
+  return zl::runScript(*in, rt, platform, std::cout, std::cerr);
 }
 
 #ifdef ZELVARO_WITH_SDL
@@ -60,15 +85,8 @@ int runInWindow(const zl::Options& o) {
   };
   if (o.script.empty()) return zl::sdl::runWindow(w, factory);
   std::ifstream file;
-  std::istream* in = &std::cin;
-  if (o.script != "-") {
-    file.open(o.script);
-    if (!file) {
-      std::cerr << "cannot read the script " << o.script << '\n';
-      return 2;
-    }
-    in = &file;
-  }
+  std::istream* in = openScript(o.script, file);
+  if (!in) return 2;
   return zl::sdl::runWindow(w, factory, [&](zl::Runtime& rt, zl::DriverHost& host) {
     return zl::runScript(*in, rt, host, std::cout, std::cerr);
   });
@@ -81,6 +99,7 @@ int main(int argc, char** argv) {
   int code = 0;
   std::optional<zl::Options> o = zl::parseOptions(argc, argv, code);
   if (!o) return code;
+  if (!fontsUsable(o->bundleDir)) return 1;
 #ifdef ZELVARO_WITH_SDL
   if (!o->headless) return runInWindow(*o);
 #endif

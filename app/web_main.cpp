@@ -10,11 +10,11 @@
 #include <string>
 
 #include "app/app_classes.h"
-#include "app/driver_host.h"
 #include "app/dump.h"
 #include "platform/web/web_app.h"
 #include "runtime/document/document.h"
 #include "runtime/render/compositor.h"
+#include "runtime/services/driver_host.h"
 #include "runtime/text/utf8.h"
 
 namespace {

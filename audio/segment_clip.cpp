@@ -6,7 +6,8 @@
 namespace zl {
 
 namespace {
-std::string lineLabel(int n) { return "_" + std::to_string(n); }
+// Appended: GCC 12 warns falsely on "literal" + std::string when optimising.
+std::string lineLabel(int n) { return std::string("_").append(std::to_string(n)); }
 
 // A label on frame 1 or on an end would run that frame's stop at once: the line never plays.
 void checkEnds(const Clip& c, const std::vector<SegmentEnd>& ends) {

@@ -1,9 +1,9 @@
 // A page turn as the window does it, to a page not seen before with cold caches: a fresh text
 // engine and compositor that have drawn only the page on show (so its glyphs, layouts and
 // pictures are cached, as after any turn, and none of the new page's texts are). Timed: the
-// turn, the whole stage composed, uploaded into the window's texture and presented. SDL's offscreen "dummy" video
-// driver stands in for the display, with its software renderer, so the upload is a real
-// texture update; the same loop without the turn and with a page-number change beside it.
+// turn, the whole stage composed, uploaded into the window's texture and presented. SDL's offscreen
+// "dummy" video driver stands in for the display, with its software renderer, so the upload is a
+// real texture update; the same loop without the turn and with a page-number change beside it.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

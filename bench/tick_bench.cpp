@@ -10,15 +10,18 @@
 
 namespace {
 
+// Appended rather than "literal" + std::string, on which GCC 12 warns falsely when optimising.
+std::string named(char prefix, int i) { return std::string(1, prefix).append(std::to_string(i)); }
+
 zl::Document bigTree(int stopped, int playing) {
   using nlohmann::json;
   json placements = json::array();
   for (int i = 0; i < stopped; ++i)
     placements.push_back(
-        {{"name", "s" + std::to_string(i)}, {"symbol", "Still"}, {"x", i % 700}, {"y", i % 1300}});
+        {{"name", named('s', i)}, {"symbol", "Still"}, {"x", i % 700}, {"y", i % 1300}});
   for (int i = 0; i < playing; ++i)
     placements.push_back(
-        {{"name", "p" + std::to_string(i)}, {"symbol", "Spin"}, {"x", i % 700}, {"y", i % 1300}});
+        {{"name", named('p', i)}, {"symbol", "Spin"}, {"x", i % 700}, {"y", i % 1300}});
   json doc{{"root", "Root"},
            {"symbols",
             {{{"class", "Root"}, {"kind", "clip"}, {"stops", {1}}, {"placements", placements}},

@@ -8,15 +8,14 @@
 namespace zl {
 
 namespace {
-constexpr double kArmingDelayMs = 50;
 constexpr double kScrollDurationMs = 500;
 constexpr double kHoldArea = 10;
 }  // namespace
 
 mcCon_18::mcCon_18(Runtime& rt, const SymbolDef& symbol) : Clip(rt, symbol) {
-  if (totalFrames() != kBookPages)
+  if (totalFrames() != bookPages())
     rt.log("the book has " + std::to_string(totalFrames()) + " pages, its table " +
-           std::to_string(kBookPages) + "; pages past the table enter as still pages");
+           std::to_string(bookPages()) + "; pages past the table enter as still pages");
   for (int page = 1; page <= totalFrames(); ++page)
     addFrameScript(page, [this, page] { enterPage(page); });
 }
@@ -40,7 +39,7 @@ void mcCon_18::enterPage(int page) {
       stY = 0;
       break;
     case PageKind::Scrolling:
-      runtime().setTimeout(*this, kArmingDelayMs, [this] { setClipScroll(); });
+      runtime().setTimeout(*this, Const::WIRING_DELAY_MS, [this] { setClipScroll(); });
       break;
     case PageKind::Last:
       runtime().setInputMode(InputMode::TouchPoint);

@@ -13,10 +13,9 @@ enum class PageKind {
   Last,         // as a still page, and wires the donation buttons
 };
 
-inline constexpr int kBookPages = 177;
-
-// Nothing for a page outside 1..kBookPages.
+// The pages the table has, one per page source.
+int bookPages();
+// Nothing for a page outside 1..bookPages().
 std::optional<PageKind> pageKind(int page);
-const char* pageKindName(PageKind k);
 
 }  // namespace zl

@@ -4,11 +4,7 @@ set(ZELVARO_SPEECH_CACHE ${CMAKE_BINARY_DIR}/speech-cache CACHE PATH
     "Where synthesised speech is kept between builds")
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
-set(FONT_FILES
-  /usr/share/fonts/truetype/noto/NotoNastaliqUrdu-Regular.ttf
-  /usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf
-  /usr/share/fonts/truetype/noto/NotoSans-Regular.ttf
-  /usr/share/fonts/opentype/fonts-hosny-amiri/Amiri-Regular.ttf)
+include(${CMAKE_CURRENT_LIST_DIR}/fonts.cmake)
 add_custom_target(bundle_fonts ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${BUNDLE_DIR}/fonts
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${FONT_FILES} ${BUNDLE_DIR}/fonts/

@@ -1,7 +1,8 @@
 # The web app: the module, the page around it and the bundle, assembled in build-web/site/.
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
-add_executable(zelvaro_web app/web_main.cpp app/dump.cpp ${WEB_SOURCES})
+add_executable(zelvaro_web app/web_main.cpp app/app_classes.cpp app/dump.cpp ${WEB_SOURCES})
 target_link_libraries(zelvaro_web PRIVATE zelvaro_app)
+zelvaro_scope(zelvaro_web app platform/web)
 set_target_properties(zelvaro_web PROPERTIES OUTPUT_NAME zelvaro SUFFIX .js)
 target_link_options(zelvaro_web PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sFORCE_FILESYSTEM=1 -lidbfs.js

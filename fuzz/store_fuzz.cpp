@@ -1,4 +1,4 @@
-// A store file of any content opens: read, or moved aside and treated as absent.
+// A store file of any content opens, read or moved aside and treated as absent, and flushes.
 #include <unistd.h>
 
 #include <cstddef>
@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zl::FileStoreService service(dir, nullptr);
   if (zl::LocalStore* s = service.open("s")) {
     (void)s->get("arrBookMe");
-    s->set("arrBookMe", nlohmann::json::array({true}));
+    // Writing back what was read is where an over-deep file would recurse.
+    s->set("copy", s->get("arrBookMe").value_or(nullptr));
+    (void)s->flush();
   }
   return 0;
 }

@@ -1,12 +1,21 @@
 #include "input/swipe.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace zl {
 
 namespace {
-// Truncation toward zero, as the thresholds are counted.
-int whole(double v) { return static_cast<int>(v); }
+// Far off the stage either way; keeps the cast and the differences below within int.
+constexpr double kFarthest = 1e6;
+
+// Truncation toward zero, as the thresholds are counted; a point far off the stage (or not a
+// number) is held at a bound first, since converting it to int would be undefined.
+int whole(double v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<int>(std::clamp(v, -kFarthest, kFarthest));
+}
 }  // namespace
 
 void SwipeState::press(const TouchPoint& p) {

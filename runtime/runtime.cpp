@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "runtime/render/compositor.h"
+#include "runtime/services/bundle_file.h"
 #include "runtime/text/text_engine.h"
 
 namespace zl {
@@ -101,8 +102,7 @@ double Runtime::nextTickTime() const {
 }
 
 bool Runtime::ticksWanted() const {
-  for (const Keyed& k : enterFrame_)
-    if (!k.life.expired()) return true;
+  if (enterFrame_.any()) return true;
   for (const PlayEntry& e : playing_)
     if (e.clip && e.clip->isPlaying() && e.clip->onStage()) return true;
   return false;
@@ -174,42 +174,27 @@ void Runtime::fireTimer() {
   invoke(t.fn);
 }
 
-void Runtime::addKeyed(std::vector<Keyed>& list, const Lifetime& owner, const std::string& key,
-                       std::function<void()> fn) {
-  std::erase_if(list, [](const Keyed& k) { return k.life.expired(); });
-  for (const Keyed& k : list)
-    if (k.owner == &owner && k.key == key) return;
-  list.push_back({&owner, owner.watch(), key, std::move(fn)});
-}
-
 void Runtime::addEnterFrame(const Lifetime& owner, const std::string& key,
                             std::function<void()> fn) {
-  addKeyed(enterFrame_, owner, key, std::move(fn));
+  enterFrame_.add(owner, key, std::move(fn));
 }
 
 void Runtime::removeEnterFrame(const Lifetime& owner, const std::string& key) {
-  std::erase_if(enterFrame_, [&](const Keyed& k) { return k.owner == &owner && k.key == key; });
+  enterFrame_.remove(owner, key);
 }
 
 void Runtime::addAnimator(const Lifetime& owner, const std::string& key, std::function<void()> fn) {
-  addKeyed(animators_, owner, key, std::move(fn));
+  animators_.add(owner, key, std::move(fn));
 }
 
 void Runtime::removeAnimator(const Lifetime& owner, const std::string& key) {
-  std::erase_if(animators_, [&](const Keyed& k) { return k.owner == &owner && k.key == key; });
+  animators_.remove(owner, key);
 }
 
-bool Runtime::animating() const {
-  return std::any_of(animators_.begin(), animators_.end(),
-                     [](const Keyed& k) { return !k.life.expired(); });
-}
+bool Runtime::animating() const { return animators_.any(); }
 
-void Runtime::runKeyed(const std::vector<Keyed>& list) {
-  // Copied first: a callback may add or remove others, or end its own owner.
-  std::vector<std::pair<std::weak_ptr<const void>, std::function<void()>>> calls;
-  for (const Keyed& k : list)
-    if (!k.life.expired()) calls.emplace_back(k.life, k.fn);
-  for (auto& call : calls)
+void Runtime::runKeyed(const OwnerKeyedList<std::function<void()>>& list) {
+  for (auto& call : list.snapshot())
     if (!call.first.expired()) invoke(call.second);
 }
 
@@ -389,10 +374,7 @@ void Runtime::pointerUp(double x, double y) {
 // ---- keys ----
 
 void Runtime::addKeyListener(const Lifetime& owner, const std::string& key, Handler fn) {
-  std::erase_if(keyListeners_, [](const KeyListener& k) { return k.life.expired(); });
-  for (const KeyListener& k : keyListeners_)
-    if (k.owner == &owner && k.key == key) return;
-  keyListeners_.push_back({&owner, owner.watch(), key, std::move(fn)});
+  keyListeners_.add(owner, key, std::move(fn));
 }
 
 void Runtime::focus(TextField* t) {
@@ -407,10 +389,7 @@ void Runtime::focus(TextField* t) {
 void Runtime::keyDown(Key key, char32_t ch) {
   char32_t code = key == Key::Enter ? 13 : key == Key::Backspace ? 8 : ch;
   KeyEvent e(key, code);
-  std::vector<std::pair<std::weak_ptr<const void>, Handler>> ls;
-  for (const KeyListener& k : keyListeners_)
-    if (!k.life.expired()) ls.emplace_back(k.life, k.fn);
-  for (auto& entry : ls) {
+  for (auto& entry : keyListeners_.snapshot()) {
     if (entry.first.expired()) continue;
     Handler& fn = entry.second;
     invoke([&] { fn(e); });
@@ -489,24 +468,11 @@ void Runtime::runPosted() {
   }
 }
 
-namespace {
-// Only files inside the install directory are ours to read.
-std::optional<std::filesystem::path> insideInstall(const std::string& installDir,
-                                                   const std::string& path) {
-  namespace fs = std::filesystem;
-  fs::path rel(path);
-  if (path.empty() || rel.is_absolute() ||
-      std::find(rel.begin(), rel.end(), fs::path("..")) != rel.end())
-    return std::nullopt;
-  return fs::path(installDir) / rel;
-}
-}  // namespace
-
 void Runtime::loadText(const std::string& path, const Lifetime& owner,
                        std::function<void(bool, const std::string&)> done) {
   bool ok = false;
   std::string text;
-  if (auto file = insideInstall(services_.installDir, path)) {
+  if (auto file = bundleFile(services_.installDir, path)) {
     std::ifstream in(*file, std::ios::binary);
     if (in) {
       std::stringstream ss;
@@ -514,6 +480,8 @@ void Runtime::loadText(const std::string& path, const Lifetime& owner,
       text = ss.str();
       ok = true;
     }
+  } else {
+    log("refused " + path + ": not a file inside the install directory");
   }
   post(owner, [done = std::move(done), ok, text = std::move(text)] { done(ok, text); });
 }
@@ -537,7 +505,10 @@ void Runtime::loadXml(const std::string& path, const Lifetime& owner,
 void Runtime::loadImage(const std::string& path, const Lifetime& owner,
                         std::function<void(bool, const Image&)> done) {
   std::optional<Image> image;
-  if (auto file = insideInstall(services_.installDir, path)) image = readPng(file->string());
+  if (auto file = bundleFile(services_.installDir, path))
+    image = readPng(*file);
+  else
+    log("refused " + path + ": not a file inside the install directory");
   if (!image) log("cannot load the picture " + path);
   post(owner, [done = std::move(done), image = std::move(image)] {
     done(image.has_value(), image ? *image : Image{});

@@ -12,6 +12,7 @@
 
 #include "runtime/display/clip.h"
 #include "runtime/display/elements.h"
+#include "runtime/events/owner_keyed_list.h"
 #include "runtime/render/damage.h"
 #include "runtime/services/services.h"
 #include "runtime/sound/sound_model.h"
@@ -179,10 +180,7 @@ class Runtime : public Lifetime {
   void fireTimer();
   double nextTickTime() const;
   void dispatchPointer(const char* type, DisplayObject* target, double x, double y);
-  struct Keyed;
-  void addKeyed(std::vector<Keyed>& list, const Lifetime& owner, const std::string& key,
-                std::function<void()> fn);
-  void runKeyed(const std::vector<Keyed>& list);
+  void runKeyed(const OwnerKeyedList<std::function<void()>>& list);
 
   struct Timer {
     int id;
@@ -190,18 +188,6 @@ class Runtime : public Lifetime {
     long seq;
     std::weak_ptr<const void> owner;
     std::function<void()> fn;
-  };
-  struct Keyed {
-    const void* owner;
-    std::weak_ptr<const void> life;
-    std::string key;
-    std::function<void()> fn;
-  };
-  struct KeyListener {
-    const void* owner;
-    std::weak_ptr<const void> life;
-    std::string key;
-    Handler fn;
   };
   struct Posted {
     std::weak_ptr<const void> owner;
@@ -222,9 +208,9 @@ class Runtime : public Lifetime {
   std::vector<Timer> timers_;
   int nextTimerId_ = 1;
   long timerSeq_ = 0;
-  std::vector<Keyed> enterFrame_;
-  std::vector<Keyed> animators_;
-  std::vector<KeyListener> keyListeners_;
+  OwnerKeyedList<std::function<void()>> enterFrame_;
+  OwnerKeyedList<std::function<void()>> animators_;
+  OwnerKeyedList<Handler> keyListeners_;
   std::vector<Posted> posted_;
   // Ordered parents first, then by when each began to play: the order of frame entry. Entries
   // of stopped clips are dropped lazily at the next tick; a destroyed clip empties its own.

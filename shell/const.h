@@ -9,6 +9,9 @@ namespace zl {
 struct Const {
   static constexpr int STAGE_WIDTH = 750;  // portrait stage, in units
   static constexpr int STAGE_HEIGHT = 1334;
+  // The short wait before a screen wires its controls (the page controls after "main", the page
+  // dialog) and before a long page arms its scroller: the placed elements exist by then.
+  static constexpr double WIRING_DELAY_MS = 50;
 
   // The build distributed through the store: store links and the more-apps strip show, the
   // donation buttons hide. A setting of the bundle (settings.json), read at start-up by

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "shell/const.h"
 #include "shell/zelvaro.h"
 
 namespace zl {
 
 namespace {
-constexpr double kWiringDelayMs = 50;
 constexpr char32_t kEnter = 13;
 // A press and release on the background further apart than this is a swipe (which turns the
 // page under the dialog), not a click that closes it.
@@ -15,8 +15,8 @@ constexpr double kClickSlop = 10;
 }  // namespace
 
 mcPageDialog_1045::mcPageDialog_1045(Runtime& rt, const SymbolDef& symbol) : Clip(rt, symbol) {
-  addFrameScript(1,
-                 [this] { runtime().setTimeout(*this, kWiringDelayMs, [this] { dilayCall1(); }); });
+  addFrameScript(
+      1, [this] { runtime().setTimeout(*this, Const::WIRING_DELAY_MS, [this] { dilayCall1(); }); });
 }
 
 void mcPageDialog_1045::dilayCall1() {

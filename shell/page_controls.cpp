@@ -12,8 +12,10 @@ void show(DisplayObject* o, bool visible) {
 }  // namespace
 
 std::string Zelvaro::getPageNumber(int page, int /*count*/) {
-  if (page >= 0 && page < 10) return "0" + std::to_string(page);
-  return std::to_string(page);
+  // Inserted rather than concatenated: GCC 12 warns falsely on "literal" + std::string.
+  std::string digits = std::to_string(page);
+  if (page >= 0 && page < 10) digits.insert(digits.begin(), '0');
+  return digits;
 }
 
 void Zelvaro::dilayCall() {
@@ -36,19 +38,11 @@ void Zelvaro::dilayCall() {
 }
 
 void Zelvaro::prevHandler(Event&) {
-  Clip* b = book();
-  if (!b) return;
-  show(playButton(), false);
-  b->gotoAndStop(b->currentFrame() - 1);
-  manageNP();
+  if (Clip* b = book()) turnBookTo(b->currentFrame() - 1);
 }
 
 void Zelvaro::nextHandler(Event&) {
-  Clip* b = book();
-  if (!b) return;
-  show(playButton(), false);
-  b->gotoAndStop(b->currentFrame() + 1);
-  manageNP();
+  if (Clip* b = book()) turnBookTo(b->currentFrame() + 1);
 }
 
 void Zelvaro::backHandler(Event&) {
@@ -58,13 +52,19 @@ void Zelvaro::backHandler(Event&) {
     gotoAndStop("start");
     return;
   }
-  show(playButton(), false);
-  b->gotoAndStop(1);
-  manageNP();
+  turnBookTo(1);
 }
 
 void Zelvaro::openPagePopup(Event&) {
   if (DisplayObject* dialog = child("mcPageDialog")) dialog->setVisible(!dialog->visible());
+}
+
+void Zelvaro::turnBookTo(int page) {
+  Clip* b = book();
+  if (!b) return;
+  show(playButton(), false);
+  b->gotoAndStop(page);
+  manageNP();
 }
 
 void Zelvaro::manageNP() {

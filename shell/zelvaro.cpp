@@ -8,7 +8,6 @@ namespace zl {
 
 namespace {
 constexpr int kMainFrame = 11;
-constexpr double kWiringDelayMs = 50;
 }  // namespace
 
 Zelvaro::Zelvaro(Runtime& rt, const SymbolDef& symbol) : Clip(rt, symbol) {
@@ -77,7 +76,7 @@ void Zelvaro::checkStartClip() {
 void Zelvaro::enterMain() {
   stop();
   runtime().setInputMode(InputMode::TouchPoint);
-  runtime().setTimeout(*this, kWiringDelayMs, [this] { dilayCall(); });
+  runtime().setTimeout(*this, Const::WIRING_DELAY_MS, [this] { dilayCall(); });
 }
 
 Clip* Zelvaro::book() const { return childAs<Clip>("mcCon"); }

@@ -47,6 +47,9 @@ class Zelvaro : public Clip {
   void backHandler(Event& e);
   void openPagePopup(Event& e);
   void manageNP();
+  // Every move of the book by the controls, swipes and keys: hide Play, go to the page and
+  // stop there, then refresh the controls.
+  void turnBookTo(int page);
 
   // The book on "main", the root's Play button; nullptr where absent.
   Clip* book() const;

@@ -49,17 +49,13 @@ void Zelvaro::touchUp(TouchToolEvent& e) {
 void Zelvaro::gotoLeft() {
   Clip* b = book();
   if (currentLabel() != "main" || !b || b->currentFrame() >= b->totalFrames()) return;
-  if (DisplayObject* play = playButton()) play->setVisible(false);
-  b->gotoAndStop(b->currentFrame() + 1);
-  manageNP();
+  turnBookTo(b->currentFrame() + 1);
 }
 
 void Zelvaro::gotoRight() {
   Clip* b = book();
   if (currentLabel() != "main" || !b || b->currentFrame() <= 1) return;
-  if (DisplayObject* play = playButton()) play->setVisible(false);
-  b->gotoAndStop(b->currentFrame() - 1);
-  manageNP();
+  turnBookTo(b->currentFrame() - 1);
 }
 
 void Zelvaro::checkKeypress(KeyEvent& e) {
@@ -76,9 +72,7 @@ void Zelvaro::checkKeypress(KeyEvent& e) {
       if (currentLabel() == "main" && b && b->currentFrame() > 1) {
         auto now = static_cast<std::int64_t>(std::floor(runtime().now()));
         if ((now - lastTime) / kMsPerSecond > 2) {
-          if (DisplayObject* play = playButton()) play->setVisible(false);
-          b->gotoAndStop(b->currentFrame() - 1);
-          manageNP();
+          turnBookTo(b->currentFrame() - 1);
         } else {
           gotoAndStop("play");
         }

@@ -113,6 +113,5 @@ const std::vector<std::string>& HeadlessPlatform::opened() const {
 }
 bool HeadlessPlatform::exited() const { return impl_->exited; }
 bool HeadlessPlatform::keptAwake() const { return impl_->awake; }
-bool HeadlessPlatform::dialogOpen() const { return !impl_->dialog.is_null(); }
 
 }  // namespace zl

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/driver_host.h"
 #include "runtime/runtime.h"
+#include "runtime/services/driver_host.h"
 #include "runtime/services/file_store.h"
 
 namespace zl {
@@ -32,7 +32,6 @@ class HeadlessPlatform : public DriverHost {
   const std::vector<std::string>& opened() const;
   bool exited() const;
   bool keptAwake() const;
-  bool dialogOpen() const;
 
   struct Impl;
 

@@ -7,12 +7,15 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/window_services.h"
 #include "platform/sdl/window_view.h"
 #include "runtime/render/compositor.h"
+#include "runtime/services/bundle_file.h"
+#include "runtime/services/warning.h"
 #include "runtime/sound/mixer.h"
 #include "runtime/sound/mixer_clock.h"
 #include "runtime/text/text_engine.h"
@@ -92,6 +95,7 @@ class WindowApp final : public DriverHost {
   std::unique_ptr<TextEngine> text_;
   std::unique_ptr<Compositor> compositor_;
   std::unique_ptr<Runtime> rt_;
+  mutable std::set<std::string> refusedSounds_;
 
   MasterClock clock_;
   std::optional<double> clockAudioFrames_;  // the audio reading behind the current time
@@ -377,8 +381,11 @@ void WindowApp::advance() {
 }
 
 std::string WindowApp::bundlePath(const std::string& file) const {
-  if (file.empty() || file.front() == '/') return file;
-  return options_.bundleDir + "/" + file;
+  if (std::optional<std::string> path = bundleFile(options_.bundleDir, file)) return *path;
+  // Warned once per name: this runs on every refresh.
+  if (refusedSounds_.insert(file).second)
+    warn("refused the sound " + file + ": not a file inside the bundle");
+  return {};
 }
 
 void WindowApp::syncSound() {
@@ -387,12 +394,13 @@ void WindowApp::syncSound() {
   for (const StreamState& s : rt_->sound().streams()) {
     Clip* c = s.clip.get();
     if (!c || s.file.empty()) continue;
-    voices.push_back({c, bundlePath(s.file), s.positionSeconds, s.audible});
+    if (std::string path = bundlePath(s.file); !path.empty())
+      voices.push_back({c, path, s.positionSeconds, s.audible});
   }
   for (const ChannelState& ch : rt_->sound().channels()) {
     if (!ch.channel || ch.channel->file().empty()) continue;
-    voices.push_back(
-        {ch.channel.get(), bundlePath(ch.channel->file()), ch.positionSeconds, ch.playing});
+    if (std::string path = bundlePath(ch.channel->file()); !path.empty())
+      voices.push_back({ch.channel.get(), path, ch.positionSeconds, ch.playing});
   }
   // Positions were taken at the clock's time, which is this audio reading.
   mixer_->update(voices, clock_.followsAudio() ? clockAudioFrames_ : std::nullopt);
@@ -470,7 +478,11 @@ void WindowApp::followFocus() {
 }
 
 void WindowApp::flushMixerLog() {
-  for (const std::string& l : mixer_->takeLog()) services_->line(l);
+  // The mixer reports only sounds it could not play: a missing or broken asset, always said.
+  for (const std::string& l : mixer_->takeLog()) {
+    services_->line(l);
+    warn(l);
+  }
 }
 
 }  // namespace

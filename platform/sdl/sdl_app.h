@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/driver_host.h"
 #include "runtime/runtime.h"
+#include "runtime/services/driver_host.h"
 
 namespace zl::sdl {
 

@@ -6,6 +6,9 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
+
+#include "runtime/services/bundle_file.h"
 
 namespace zl::web {
 
@@ -103,14 +106,15 @@ bool WebApp::haveFile(const std::string& relative) {
 void WebApp::syncSound(double nowMs) {
   std::vector<VoiceRequest> voices;
   auto add = [&](const void* key, const std::string& file, double pos, bool audible) {
-    if (file.empty() || file.front() == '/' || file.find("..") != std::string::npos) return;
+    std::optional<std::string> path = bundleFile(bundleDir_, file);
+    if (!path) return;
     if (!haveFile(file)) {
       // Not fetched yet: the voice joins, at its position then, once the file is here.
       if (file.rfind(kAudioFolder, 0) == 0 && requested_.insert(file).second)
         missing_.push_back(file);
       return;
     }
-    voices.push_back({key, bundleDir_ + "/" + file, pos, audible});
+    voices.push_back({key, *path, pos, audible});
   };
   for (const StreamState& s : rt_->sound().streams())
     if (Clip* c = s.clip.get()) add(c, s.file, s.positionSeconds, s.audible);

@@ -74,9 +74,9 @@ bool TextField::allows(char32_t ch) const {
 
 void TextField::typeCharacter(char32_t ch) {
   if (!def_.input || !allows(ch)) return;
-  std::string t = text_;
-  appendUtf8(t, ch);
-  setText(std::move(t));
+  // In place: a copy per character makes typing a long text quadratic.
+  appendUtf8(text_, ch);
+  markChanged();
 }
 
 void TextField::backspace() {

@@ -4,6 +4,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "runtime/document/json_text.h"
+#include "runtime/text/font_names.h"
+
 namespace zl {
 
 using nlohmann::json;
@@ -24,12 +27,31 @@ const char* kindName(SymbolKind k) {
   return "clip";
 }
 
-DocumentError::DocumentError(std::string sym, std::string fld, const std::string& why)
-    : std::runtime_error(
-          "document refused: " + (sym.empty() ? std::string("document") : "symbol " + sym) +
-          ", field " + fld + ": " + why),
+namespace {
+std::string refusal(const std::string& sym, const std::string& fld, const std::string& why,
+                    const std::string& file) {
+  std::string out = file.empty() ? std::string() : file + ": ";
+  out += "document refused: ";
+  if (sym.empty()) {
+    out += "document";
+  } else {
+    out += "symbol ";
+    out += sym;
+  }
+  out += ", field ";
+  out += fld;
+  out += ": ";
+  out += why;
+  return out;
+}
+}  // namespace
+
+DocumentError::DocumentError(std::string sym, std::string fld, std::string why_, std::string file_)
+    : std::runtime_error(refusal(sym, fld, why_, file_)),
       symbol(std::move(sym)),
-      field(std::move(fld)) {}
+      field(std::move(fld)),
+      why(std::move(why_)),
+      file(std::move(file_)) {}
 
 const std::string& SymbolDef::labelOf(int frame) const {
   static const std::string none;
@@ -44,43 +66,73 @@ const SymbolDef* Document::symbol(std::string_view className) const {
 
 namespace {
 
-// Reads typed fields of one JSON object and names the symbol and field when one is wrong.
+// Far beyond anything authored, near enough that sums and products of them stay finite and the
+// rasteriser's pixel arithmetic stays in int.
+constexpr int kMaxFrames = 100000;  // over an hour at 24 frames a second
+constexpr int kMaxDepth = 1000000;
+constexpr double kMaxStage = 10000;
+constexpr double kMaxCoordinate = 100000;
+constexpr double kMaxExtent = 100000;
+constexpr double kMaxScale = 100;
+constexpr double kMinSize = 0.01;
+constexpr double kMaxTextSize = 1000;
+constexpr double kMaxStroke = 1000;
+constexpr double kMaxSeconds = 86400;
+
+// Reads typed fields of one JSON object and names the symbol and field when one is wrong. Every
+// number has a range, so nothing later overflows on an absurd value.
 struct Reader {
   const json& obj;
   const std::string& sym;
+  std::string prefix;  // where obj sits in its symbol, e.g. "placements[2]."
 
   [[noreturn]] void fail(const std::string& field, const std::string& why) const {
-    throw DocumentError(sym, field, why);
+    throw DocumentError(sym, prefix + field, why);
   }
-  const json* at(const char* field) const {
+  const json* at(const std::string& field) const {
     auto it = obj.find(field);
     return it == obj.end() ? nullptr : &*it;
   }
-  double number(const char* field, double dflt) const {
+  double number(const std::string& field, double dflt, double lo, double hi) const {
     const json* v = at(field);
-    if (!v) return dflt;
-    if (!v->is_number()) fail(field, "not a number");
-    return v->get<double>();
+    return v ? checkedNumber(*v, field, lo, hi) : dflt;
   }
-  int integer(const char* field, int dflt) const {
+  double checkedNumber(const json& v, const std::string& field, double lo, double hi) const {
+    if (!v.is_number()) fail(field, "not a number");
+    double d = v.get<double>();
+    if (!(d >= lo && d <= hi)) fail(field, "must be between " + show(lo) + " and " + show(hi));
+    return d;
+  }
+  int integer(const std::string& field, int dflt, int lo, int hi) const {
     const json* v = at(field);
-    if (!v) return dflt;
-    if (!v->is_number_integer()) fail(field, "not a whole number");
-    return v->get<int>();
+    return v ? checkedInteger(*v, field, lo, hi) : dflt;
   }
-  bool boolean(const char* field, bool dflt) const {
+  // Checked before narrowing: 4294967297 must not read as 1.
+  int checkedInteger(const json& v, const std::string& field, int lo, int hi) const {
+    if (!v.is_number_integer()) fail(field, "not a whole number");
+    bool tooBig = v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(hi);
+    if (tooBig || v.get<int64_t>() < lo || v.get<int64_t>() > hi)
+      fail(field, "must be between " + std::to_string(lo) + " and " + std::to_string(hi));
+    return static_cast<int>(v.get<int64_t>());
+  }
+  bool boolean(const std::string& field, bool dflt) const {
     const json* v = at(field);
     if (!v) return dflt;
     if (!v->is_boolean()) fail(field, "not true or false");
     return v->get<bool>();
   }
-  std::string text(const char* field, const std::string& dflt) const {
+  std::string text(const std::string& field, const std::string& dflt) const {
     const json* v = at(field);
     if (!v) return dflt;
     if (!v->is_string()) fail(field, "not a text");
     return v->get<std::string>();
   }
-  uint32_t color(const char* field, uint32_t dflt) const {
+  static std::string show(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+  }
+  uint32_t color(const std::string& field, uint32_t dflt) const {
     std::string s = text(field, "");
     if (s.empty()) return dflt;
     if (s[0] != '#' || (s.size() != 7 && s.size() != 9))
@@ -106,19 +158,19 @@ std::vector<Placement> readPlacements(const json& arr, const std::string& sym, c
   for (const json& p : arr) {
     std::string f = std::string(field) + "[" + std::to_string(order) + "]";
     if (!p.is_object()) throw DocumentError(sym, f, "not an object");
-    Reader r{p, sym};
+    Reader r{p, sym, f + "."};
     Placement pl;
     pl.symbol = r.text("symbol", "");
-    if (pl.symbol.empty()) throw DocumentError(sym, f + ".symbol", "missing");
+    if (pl.symbol.empty()) r.fail("symbol", "missing");
     pl.name = r.text("name", "");
-    pl.first = r.integer("first", 1);
-    pl.last = r.integer("last", pl.first);
-    pl.transform.x = r.number("x", 0);
-    pl.transform.y = r.number("y", 0);
-    pl.transform.scaleX = r.number("scaleX", 1);
-    pl.transform.scaleY = r.number("scaleY", 1);
-    pl.depth = r.integer("depth", order);
-    pl.alpha = r.number("alpha", 1);
+    pl.first = r.integer("first", 1, 1, kMaxFrames);
+    pl.last = r.integer("last", pl.first, 1, kMaxFrames);
+    pl.transform.x = r.number("x", 0, -kMaxCoordinate, kMaxCoordinate);
+    pl.transform.y = r.number("y", 0, -kMaxCoordinate, kMaxCoordinate);
+    pl.transform.scaleX = r.number("scaleX", 1, -kMaxScale, kMaxScale);
+    pl.transform.scaleY = r.number("scaleY", 1, -kMaxScale, kMaxScale);
+    pl.depth = r.integer("depth", order, -kMaxDepth, kMaxDepth);
+    pl.alpha = r.number("alpha", 1, 0, 1);
     pl.visible = r.boolean("visible", true);
     out.push_back(std::move(pl));
     ++order;
@@ -131,7 +183,8 @@ std::vector<Placement> readPlacements(const json& arr, const std::string& sym, c
 SymbolDef readSymbol(const json& j, int index) {
   if (!j.is_object())
     throw DocumentError("", "symbols[" + std::to_string(index) + "]", "not an object");
-  std::string cls = j.value("class", std::string());
+  static const std::string none;
+  std::string cls = Reader{j, none, "symbols[" + std::to_string(index) + "]."}.text("class", "");
   if (cls.empty())
     throw DocumentError("", "symbols[" + std::to_string(index) + "].class", "missing");
   Reader r{j, cls};
@@ -153,17 +206,13 @@ SymbolDef readSymbol(const json& j, int index) {
 
   switch (s.kind) {
     case SymbolKind::Clip: {
-      s.frames = r.integer("frames", 1);
-      if (s.frames < 1) r.fail("frames", "must be at least 1");
+      s.frames = r.integer("frames", 1, 1, kMaxFrames);
       s.frameLabels.assign(s.frames, std::string());
       if (const json* labels = r.at("labels")) {
         if (!labels->is_object()) r.fail("labels", "not an object");
         for (auto& [name, frame] : labels->items()) {
           if (name.empty()) r.fail("labels", "empty label");
-          if (!frame.is_number_integer()) r.fail("labels." + name, "not a whole number");
-          int f = frame.get<int>();
-          if (f < 1 || f > s.frames)
-            r.fail("labels." + name, "frame outside 1.." + std::to_string(s.frames));
+          int f = r.checkedInteger(frame, "labels." + name, 1, s.frames);
           if (!s.frameLabels[f - 1].empty())
             r.fail("labels." + name, "frame already carries a label");
           s.frameLabels[f - 1] = name;
@@ -172,20 +221,15 @@ SymbolDef readSymbol(const json& j, int index) {
       }
       if (const json* stops = r.at("stops")) {
         if (!stops->is_array()) r.fail("stops", "not a list");
-        for (const json& f : *stops) {
-          if (!f.is_number_integer() || f.get<int>() < 1 || f.get<int>() > s.frames)
-            r.fail("stops", "frame outside 1.." + std::to_string(s.frames));
-          s.stops.insert(f.get<int>());
-        }
+        for (const json& f : *stops) s.stops.insert(r.checkedInteger(f, "stops", 1, s.frames));
       }
       if (const json* st = r.at("stream")) {
         if (!st->is_object()) r.fail("stream", "not an object");
-        Reader sr{*st, cls};
+        Reader sr{*st, cls, "stream."};
         StreamDef sd;
         sd.file = sr.text("file", "");
-        if (sd.file.empty()) r.fail("stream.file", "missing");
-        sd.seconds = sr.number("seconds", 0);
-        if (sd.seconds < 0) r.fail("stream.seconds", "negative");
+        if (sd.file.empty()) sr.fail("file", "missing");
+        sd.seconds = sr.number("seconds", 0, 0, kMaxSeconds);
         s.stream = sd;
       }
       if (const json* pl = r.at("placements"))
@@ -209,10 +253,8 @@ SymbolDef readSymbol(const json& j, int index) {
     case SymbolKind::Text: {
       TextDef& t = s.text;
       t.font = r.text("font", t.font);
-      if (t.font != "nastaliq" && t.font != "amiri" && t.font != "naskh" && t.font != "latin")
-        r.fail("font", "unknown font '" + t.font + "'");
-      t.size = r.number("size", t.size);
-      if (t.size <= 0) r.fail("size", "must be positive");
+      if (!fontByName(t.font)) r.fail("font", "unknown font '" + t.font + "'");
+      t.size = r.number("size", t.size, kMinSize, kMaxTextSize);
       t.color = r.color("color", t.color);
       std::string align = r.text("align", "right");
       if (align == "left")
@@ -230,10 +272,9 @@ SymbolDef readSymbol(const json& j, int index) {
         t.direction = TextDirection::Ltr;
       else
         r.fail("direction", "must be rtl or ltr");
-      t.width = r.number("width", t.width);
-      if (t.width <= 0) r.fail("width", "must be positive");
-      t.height = r.number("height", 0);
-      t.lineHeight = r.number("lineHeight", 0);
+      t.width = r.number("width", t.width, kMinSize, kMaxExtent);
+      t.height = r.number("height", 0, 0, kMaxExtent);
+      t.lineHeight = r.number("lineHeight", 0, 0, kMaxExtent);
       t.wrap = r.boolean("wrap", true);
       t.input = r.boolean("input", false);
       t.allowed = r.text("allowed", "");
@@ -243,8 +284,8 @@ SymbolDef readSymbol(const json& j, int index) {
     case SymbolKind::Bitmap: {
       s.bitmap.file = r.text("file", "");
       if (s.bitmap.file.empty()) r.fail("file", "missing");
-      s.bitmap.width = r.number("width", 0);
-      s.bitmap.height = r.number("height", 0);
+      s.bitmap.width = r.number("width", 0, 0, kMaxExtent);
+      s.bitmap.height = r.number("height", 0, 0, kMaxExtent);
       if (s.bitmap.width <= 0 || s.bitmap.height <= 0) r.fail("width", "bitmap needs a size");
       break;
     }
@@ -252,17 +293,18 @@ SymbolDef readSymbol(const json& j, int index) {
       const json* rects = r.at("rects");
       if (!rects || !rects->is_array()) r.fail("rects", "missing or not a list");
       for (const json& rj : *rects) {
-        if (!rj.is_object()) r.fail("rects", "entry not an object");
-        Reader rr{rj, cls};
+        std::string at = "rects[" + std::to_string(s.shape.rects.size()) + "]";
+        if (!rj.is_object()) r.fail(at, "not an object");
+        Reader rr{rj, cls, at + "."};
         ShapeRect sr;
-        sr.x = rr.number("x", 0);
-        sr.y = rr.number("y", 0);
-        sr.width = rr.number("width", 0);
-        sr.height = rr.number("height", 0);
-        sr.radius = rr.number("radius", 0);
+        sr.x = rr.number("x", 0, -kMaxCoordinate, kMaxCoordinate);
+        sr.y = rr.number("y", 0, -kMaxCoordinate, kMaxCoordinate);
+        sr.width = rr.number("width", 0, -kMaxExtent, kMaxExtent);
+        sr.height = rr.number("height", 0, -kMaxExtent, kMaxExtent);
+        sr.radius = rr.number("radius", 0, 0, kMaxExtent);
         sr.fill = rr.color("fill", 0xff000000);
         sr.stroke = rr.color("stroke", 0);
-        sr.strokeWidth = rr.number("strokeWidth", 0);
+        sr.strokeWidth = rr.number("strokeWidth", 0, 0, kMaxStroke);
         s.shape.rects.push_back(sr);
       }
       break;
@@ -290,21 +332,23 @@ void checkReferences(const Document& d) {
 }  // namespace
 
 Document parseDocument(std::string_view text) {
-  json j = json::parse(text, nullptr, false);
-  if (j.is_discarded()) throw DocumentError("", "(json)", "not valid JSON");
+  json j;
+  try {
+    j = parseJsonText(text);
+  } catch (const JsonTextError& e) {
+    throw DocumentError("", "(json)", e.what());
+  }
   if (!j.is_object()) throw DocumentError("", "(json)", "not an object");
   static const std::string none;
   Reader r{j, none};
   Document d;
   if (const json* stage = r.at("stage")) {
     if (!stage->is_object()) r.fail("stage", "not an object");
-    Reader sr{*stage, none};
-    d.width = sr.number("width", 750);
-    d.height = sr.number("height", 1334);
-    if (d.width <= 0 || d.height <= 0) r.fail("stage", "size must be positive");
+    Reader sr{*stage, none, "stage."};
+    d.width = sr.number("width", 750, 1, kMaxStage);
+    d.height = sr.number("height", 1334, 1, kMaxStage);
   }
-  d.frameRate = r.number("frameRate", 24);
-  if (d.frameRate <= 0 || d.frameRate > 240) r.fail("frameRate", "must be between 0 and 240");
+  d.frameRate = r.number("frameRate", 24, 1, 240);
   d.root = r.text("root", "");
   if (d.root.empty()) r.fail("root", "missing");
   const json* syms = r.at("symbols");
@@ -320,11 +364,11 @@ Document parseDocument(std::string_view text) {
     if (!sounds->is_object()) r.fail("sounds", "not an object");
     for (auto& [linkage, sj] : sounds->items()) {
       if (!sj.is_object()) r.fail("sounds." + linkage, "not an object");
-      Reader sr{sj, none};
+      Reader sr{sj, none, "sounds." + linkage + "."};
       LibrarySound ls;
       ls.file = sr.text("file", "");
-      if (ls.file.empty()) r.fail("sounds." + linkage + ".file", "missing");
-      ls.seconds = sr.number("seconds", 0);
+      if (ls.file.empty()) sr.fail("file", "missing");
+      ls.seconds = sr.number("seconds", 0, 0, kMaxSeconds);
       d.sounds[linkage] = ls;
     }
   }
@@ -338,10 +382,14 @@ Document parseDocument(std::string_view text) {
 
 Document loadDocumentFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw DocumentError("", "(file)", "cannot read " + path);
+  if (!in) throw DocumentError("", "(file)", "cannot be read", path);
   std::stringstream ss;
   ss << in.rdbuf();
-  return parseDocument(ss.str());
+  try {
+    return parseDocument(ss.str());
+  } catch (const DocumentError& e) {
+    throw DocumentError(e.symbol, e.field, e.why, path);
+  }
 }
 
 }  // namespace zl

@@ -105,11 +105,12 @@ struct Document {
   const SymbolDef* symbol(std::string_view className) const;
 };
 
-// A refused document: names the symbol (empty for the document itself) and the field.
+// A refused document: names the symbol (empty for the document itself) and the field, and the
+// file when it came from one.
 class DocumentError : public std::runtime_error {
  public:
-  DocumentError(std::string symbol, std::string field, const std::string& why);
-  const std::string symbol, field;
+  DocumentError(std::string symbol, std::string field, std::string why, std::string file = {});
+  const std::string symbol, field, why, file;
 };
 
 Document parseDocument(std::string_view json);  // throws DocumentError

@@ -1,7 +1,5 @@
 #include "runtime/events/event.h"
 
-#include <algorithm>
-
 namespace zl {
 
 std::string Event::fieldText(const std::string& field) const {
@@ -24,31 +22,23 @@ std::string Event::toString() const {
 
 bool ListenerList::add(const std::string& type, const Lifetime& owner, const std::string& key,
                        Handler fn) {
-  for (const auto& e : entries_)
-    if (e.type == type && e.owner == &owner && e.key == key && !e.ownerLife.expired()) return false;
-  // An entry of a dead owner at the same address must not block a new one.
-  std::erase_if(entries_, [](const Entry& e) { return e.ownerLife.expired(); });
-  entries_.push_back({type, &owner, owner.watch(), key, std::move(fn)});
-  return true;
+  return byType_[type].add(owner, key, std::move(fn));
 }
 
 void ListenerList::remove(const std::string& type, const Lifetime& owner, const std::string& key) {
-  std::erase_if(entries_, [&](const Entry& e) {
-    return e.type == type && e.owner == &owner && e.key == key;
-  });
+  if (auto it = byType_.find(type); it != byType_.end()) it->second.remove(owner, key);
 }
 
 bool ListenerList::has(const std::string& type) const {
-  return std::any_of(entries_.begin(), entries_.end(),
-                     [&](const Entry& e) { return e.type == type && !e.ownerLife.expired(); });
+  auto it = byType_.find(type);
+  return it != byType_.end() && it->second.any();
 }
 
 std::vector<std::pair<std::weak_ptr<const void>, Handler>> ListenerList::snapshot(
     const std::string& type) {
-  std::vector<std::pair<std::weak_ptr<const void>, Handler>> out;
-  for (const auto& e : entries_)
-    if (e.type == type && !e.ownerLife.expired()) out.emplace_back(e.ownerLife, e.fn);
-  return out;
+  auto it = byType_.find(type);
+  return it == byType_.end() ? std::vector<std::pair<std::weak_ptr<const void>, Handler>>{}
+                             : it->second.snapshot();
 }
 
 }  // namespace zl

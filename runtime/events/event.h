@@ -2,11 +2,13 @@
 // Events that travel the display tree, and the keyed listener lists that carry them.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "runtime/core/lifetime.h"
+#include "runtime/events/owner_keyed_list.h"
 
 namespace zl {
 
@@ -87,14 +89,7 @@ class ListenerList {
   std::vector<std::pair<std::weak_ptr<const void>, Handler>> snapshot(const std::string& type);
 
  private:
-  struct Entry {
-    std::string type;
-    const void* owner;
-    std::weak_ptr<const void> ownerLife;
-    std::string key;
-    Handler fn;
-  };
-  std::vector<Entry> entries_;
+  std::map<std::string, OwnerKeyedList<Handler>, std::less<>> byType_;
 };
 
 }  // namespace zl

@@ -1,6 +1,8 @@
 #include "runtime/render/bitmap_cache.h"
 
 #include "runtime/render/compositor.h"
+#include "runtime/services/bundle_file.h"
+#include "runtime/services/warning.h"
 
 namespace zl {
 
@@ -26,9 +28,10 @@ void BitmapCache::Lru::put(const std::string& key, Ptr value) {
 BitmapCache::Ptr BitmapCache::source(const std::string& file) {
   if (Ptr p = sources_.find(file)) return p;
   if (unreadable_.count(file)) return nullptr;
-  std::string path = !file.empty() && file[0] == '/' ? file : dir_ + "/" + file;
+  std::optional<std::string> path = bundleFile(dir_, file);
+  if (!path) warn("refused the picture " + file + ": not a file inside the bundle");
   ++decodes_;
-  std::optional<Image> img = readPng(path);
+  std::optional<Image> img = path ? readPng(*path) : std::nullopt;
   if (!img) {
     unreadable_[file] = true;
     return nullptr;

@@ -14,6 +14,9 @@
 namespace zl {
 namespace {
 
+// The largest scaled copy of a picture made for drawing, 128 MB.
+constexpr int64_t kMaxScaledPixels = int64_t{1} << 25;
+
 // Local to device: the tree only translates and scales, so four numbers do.
 struct Affine {
   double sx = 1, sy = 1, tx = 0, ty = 0;
@@ -321,10 +324,13 @@ PixelRect Compositor::Impl::bitmap(const Bitmap& b, const Affine& m, double alph
   if (flipX) std::swap(x0, x1);
   if (flipY) std::swap(y0, y1);
   // Whole device pixels, so a still picture is a row copy and never smeared by a half pixel.
-  int ix0 = static_cast<int>(std::lround(x0)), ix1 = static_cast<int>(std::lround(x1));
-  int iy0 = static_cast<int>(std::lround(y0)), iy1 = static_cast<int>(std::lround(y1));
+  int ix0 = devicePixel(x0), ix1 = devicePixel(x1);
+  int iy0 = devicePixel(y0), iy1 = devicePixel(y1);
   if (ix1 <= ix0 || iy1 <= iy0) return {};
   if (ix1 <= 0 || iy1 <= 0 || ix0 >= frame.width || iy0 >= frame.height) return {};
+  // The scaled copy is made whole, so a picture blown up past any screen (nested scales) would
+  // take gigabytes: it is not drawn.
+  if (static_cast<int64_t>(ix1 - ix0) * (iy1 - iy0) > kMaxScaledPixels) return {};
   const PixelRect ink{ix0, iy0, ix1 - ix0, iy1 - iy0};
   if (!paint) return ink;
   auto img = bitmaps.scaled(pictureFor(def.file), ix1 - ix0, iy1 - iy0);
@@ -358,6 +364,7 @@ PixelRect Compositor::Impl::textField(const TextField& t, const Affine& m, doubl
     if (std::max(top, bottom) < 0 || std::min(top, bottom) > frame.height) continue;
     for (const PlacedGlyph& g : line.glyphs) {
       double dx = m.mapX(g.x), dy = m.mapY(g.y);
+      if (!(std::abs(dx) < kFarPixels && std::abs(dy) < kFarPixels)) continue;
       double fx = std::floor(dx);
       int px = static_cast<int>(fx);
       int phase = static_cast<int>(std::lround((dx - fx) * GlyphCache::kPhases));

@@ -43,6 +43,9 @@ class Compositor {
   std::unique_ptr<Impl> impl_;
 };
 
+// Larger than any picture the stage can show; checked against the header before decoding.
+constexpr unsigned kMaxPictureSide = 4096;
+// nullopt, with a warning naming the file, for a missing, broken or oversized PNG.
 std::optional<Image> readPng(const std::string& path);
 bool writePng(const Image& image, const std::string& path);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "runtime/render/compositor.h"
+#include "runtime/services/warning.h"
 
 namespace zl {
 
@@ -13,14 +14,25 @@ std::optional<Image> readPng(const std::string& path) {
   png_image img;
   std::memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, path.c_str())) return std::nullopt;
+  if (!png_image_begin_read_from_file(&img, path.c_str())) {
+    warn("cannot read the picture " + path + ": " + img.message);
+    png_image_free(&img);
+    return std::nullopt;
+  }
   img.format = PNG_FORMAT_RGBA;
-  if (img.width == 0 || img.height == 0 || img.width > 16384 || img.height > 16384) {
+  // The header's size is checked before anything is allocated for it: a small file may claim
+  // a picture of gigabytes.
+  if (img.width == 0 || img.height == 0 || img.width > kMaxPictureSide ||
+      img.height > kMaxPictureSide) {
+    warn("refused the picture " + path + ": " + std::to_string(img.width) + " by " +
+         std::to_string(img.height) + " is larger than " + std::to_string(kMaxPictureSide) +
+         " on a side");
     png_image_free(&img);
     return std::nullopt;
   }
   std::vector<unsigned char> bytes(PNG_IMAGE_SIZE(img));
   if (!png_image_finish_read(&img, nullptr, bytes.data(), 0, nullptr)) {
+    warn("cannot read the picture " + path + ": " + img.message);
     png_image_free(&img);
     return std::nullopt;
   }

@@ -59,6 +59,8 @@ bool spanAt(const RoundRect& r, double y, double& left, double& right) {
 RoundRect normalised(RoundRect r) {
   if (r.x1 < r.x0) std::swap(r.x0, r.x1);
   if (r.y1 < r.y0) std::swap(r.y0, r.y1);
+  // Edges far off the frame are held nearer: the rows and spans become ints.
+  for (double* v : {&r.x0, &r.y0, &r.x1, &r.y1}) *v = std::clamp(*v, -kFarPixels, kFarPixels);
   r.radius = std::clamp(r.radius, 0.0, std::min(r.x1 - r.x0, r.y1 - r.y0) / 2);
   return r;
 }
@@ -90,7 +92,7 @@ inline void addRun(float* diff, int xa, int w, int p0, int p1, float value) {
 void accumulateRow(const RoundRect& r, int py, int xa, int w, float sign, float* diff) {
   const float weight = sign / kSub;
   for (int s = 0; s < kSub; ++s) {
-    double l, rt;
+    double l = 0, rt = 0;
     if (!spanAt(r, py + (s + 0.5) / kSub, l, rt)) continue;
     int p0 = static_cast<int>(std::floor(l)), p1 = static_cast<int>(std::ceil(rt));
     if (p1 - p0 <= 1) {

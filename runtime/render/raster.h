@@ -2,12 +2,21 @@
 // Pixel work on an opaque frame (0xFFRRGGBB): anti-aliased rectangle fills and strokes, glyph
 // coverage and premultiplied images blended in. Every routine clips to the frame.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "runtime/services/services.h"
 
 namespace zl {
+
+// Far beyond any frame. Device coordinates are held within it before they become ints, since
+// nested scales can carry a point past int's range.
+constexpr double kFarPixels = 1 << 28;
+inline int devicePixel(double v) {
+  return static_cast<int>(std::lround(std::clamp(v, -kFarPixels, kFarPixels)));
+}
 
 // Device-space rectangle with an optional corner radius, edges at fractional pixels.
 struct RoundRect {

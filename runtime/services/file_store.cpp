@@ -11,11 +11,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "runtime/document/json_text.h"
+#include "runtime/services/store_lock.h"
+
 namespace zl {
 
 namespace fs = std::filesystem;
 
 namespace {
+// How long a flush waits for another process's write of the same store.
+constexpr int kLockWaitMs = 2000;
+
 void logLine(DebugLog* log, const std::string& s) {
   if (log) log->line(s);
 }
@@ -49,20 +55,41 @@ std::string asideName(const std::string& path, const std::string& why) {
 }  // namespace
 
 FileStore::FileStore(std::string path, DebugLog* log) : path_(std::move(path)), log_(log) {
+  removeStaleTemporaries();
   std::error_code ec;
   if (!fs::exists(path_, ec)) return;
   std::ifstream in(path_, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
-  nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
-  if (!in || j.is_discarded() || !j.is_object()) {
+  std::optional<nlohmann::json> j;
+  try {
+    j = parseJsonText(ss.str());
+  } catch (const JsonTextError& e) {
+    logLine(log_, "store file " + path_ + ": " + e.what());
+  }
+  if (!in || !j || !j->is_object()) {
     // Keep the unreadable file for inspection and start from nothing.
     std::string aside = asideName(path_, "unreadable");
     fs::rename(path_, aside, ec);
     logLine(log_, "store file " + path_ + " unreadable, moved aside to " + aside);
     return;
   }
-  values_ = std::move(j);
+  values_ = std::move(*j);
+}
+
+// Temporaries of writes that never reached their rename (a crash, a power cut). Only while the
+// lock is held: another process may be between writing its temporary and renaming it.
+void FileStore::removeStaleTemporaries() {
+  StoreLock lock(path_, 0);
+  if (!lock.held()) return;
+  fs::path p(path_);
+  std::string prefix = p.filename().string() + ".tmp";
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(p.parent_path(), ec))
+    if (e.path().filename().string().rfind(prefix, 0) == 0) {
+      fs::remove(e.path(), ec);
+      logLine(log_, "removed a stale temporary store file " + e.path().string());
+    }
 }
 
 std::optional<nlohmann::json> FileStore::get(const std::string& key) const {
@@ -88,9 +115,17 @@ std::string FileStore::keepCopyAside(const std::string& why) {
 }
 
 bool FileStore::flush() {
-  std::string tmp = path_ + ".tmp";
-  std::string data = values_.dump();
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // Invalid UTF-8 in a value is written replaced rather than failing the whole store.
+  std::string data = values_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  // One writer at a time across processes, each with its own temporary, so two writers can
+  // never interleave bytes in one file.
+  StoreLock lock(path_, kLockWaitMs);
+  if (!lock.held()) {
+    logLine(log_, "store flush failed: " + path_ + " is being written by another process");
+    return false;
+  }
+  std::string tmp = path_ + ".tmp.XXXXXX";
+  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) {
     logLine(log_, "store flush failed: " + std::string(std::strerror(errno)));
     return false;

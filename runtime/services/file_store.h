@@ -1,6 +1,7 @@
 #pragma once
 // The local store as files: one JSON file per store in the data directory, written to a
-// temporary file, synced and renamed, so a crash never leaves half a store behind.
+// temporary file of its own, synced and renamed under a lock, so neither a crash nor a second
+// process writing the same store leaves half a store behind.
 
 #include <map>
 #include <memory>
@@ -20,6 +21,8 @@ class FileStore : public LocalStore {
   const nlohmann::json& values() const { return values_; }
 
  private:
+  void removeStaleTemporaries();
+
   std::string path_;
   DebugLog* log_;
   nlohmann::json values_ = nlohmann::json::object();

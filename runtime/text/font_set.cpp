@@ -1,29 +1,23 @@
 #include "runtime/text/font_set.h"
 
+#include "runtime/services/bundle_file.h"
+#include "runtime/services/warning.h"
+
 namespace zl {
-namespace {
-
-const char* fileFor(FontId id) {
-  switch (id) {
-    case FontId::Nastaliq:
-      return "NotoNastaliqUrdu-Regular.ttf";
-    case FontId::Naskh:
-      return "NotoNaskhArabic-Regular.ttf";
-    case FontId::Latin:
-      return "NotoSans-Regular.ttf";
-    case FontId::Amiri:
-      return "Amiri-Regular.ttf";
+std::vector<std::string> unreadableFonts(const std::string& dir) {
+  std::vector<std::string> out;
+  FT_Library lib = nullptr;
+  if (FT_Init_FreeType(&lib) != 0) return {"(the font library could not start)"};
+  for (int i = 0; i < kFontCount; ++i) {
+    std::string path = bundleFile(dir, fontFileName(static_cast<FontId>(i))).value_or("");
+    FT_Face face = nullptr;
+    if (FT_New_Face(lib, path.c_str(), 0, &face) != 0)
+      out.push_back(path);
+    else
+      FT_Done_Face(face);
   }
-  return "";
-}
-
-}  // namespace
-
-FontId fontIdFor(std::string_view name) {
-  if (name == "amiri") return FontId::Amiri;
-  if (name == "naskh") return FontId::Naskh;
-  if (name == "latin") return FontId::Latin;
-  return FontId::Nastaliq;
+  FT_Done_FreeType(lib);
+  return out;
 }
 
 FontSet::FontSet(std::string dir) : dir_(std::move(dir)) {
@@ -44,14 +38,18 @@ const Face* FontSet::face(FontId id) {
   if (tried_[i]) return ok_[i] ? &faces_[i] : nullptr;
   tried_[i] = true;
   if (!lib_) return nullptr;
-  std::string path = dir_ + "/" + fileFor(id);
+  std::string path = bundleFile(dir_, fontFileName(id)).value_or(std::string());
   Face& f = faces_[i];
   if (FT_New_Face(lib_, path.c_str(), 0, &f.ft) != 0) {
     f.ft = nullptr;
+    warn("cannot read the font " + path + ": missing or not a font; its texts are not drawn");
     return nullptr;
   }
   hb_blob_t* blob = hb_blob_create_from_file_or_fail(path.c_str());
-  if (!blob) return nullptr;
+  if (!blob) {
+    warn("cannot read the font " + path);
+    return nullptr;
+  }
   f.hbFace = hb_face_create(blob, 0);
   hb_blob_destroy(blob);
   f.hb = hb_font_create(f.hbFace);

@@ -1,5 +1,5 @@
 #pragma once
-// The four bundled faces, opened on first use. Each is read twice: by HarfBuzz's own OpenType
+// The bundled faces, opened on first use. Each is read twice: by HarfBuzz's own OpenType
 // functions for shaping (unhinted, in font units, so a layout does not depend on the size it is
 // drawn at) and by FreeType for rasterising.
 
@@ -9,16 +9,16 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 #include FT_FREETYPE_H
 #include <hb.h>
 
+#include "runtime/text/font_names.h"
+
 namespace zl {
 
-enum class FontId : uint8_t { Nastaliq, Naskh, Latin, Amiri };
-constexpr int kFontCount = 4;
-
-// "nastaliq" | "amiri" | "naskh" | "latin"; anything else is Nastaliq, the book's own face.
-FontId fontIdFor(std::string_view name);
+// The faces in `dir` that are missing or not fonts: the book cannot be read without them.
+std::vector<std::string> unreadableFonts(const std::string& dir);
 
 struct Face {
   FT_Face ft = nullptr;

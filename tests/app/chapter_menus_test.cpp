@@ -31,7 +31,7 @@ TEST(ChapterMenus, EveryButtonOfEveryMenuOpensTheFirstPageOfItsChapter) {
     for (const std::string& name : names) {
       app.turnTo(row.page);
       app.run("wait 100\ntap " + holderPath(row) + "." + name + "\n");
-      int first = app.book()->frameOf("_" + name.substr(3));
+      int first = app.book()->frameOf(std::string("_").append(name.substr(3)));
       EXPECT_EQ(app.page(), first) << row.className << " " << name;
       EXPECT_EQ(app.pageText(), Zelvaro::getPageNumber(first, 177)) << "the controls followed";
       EXPECT_FALSE(app.book()->isPlaying());

@@ -1,6 +1,8 @@
 // The page book: the kind of each page, what entering it does, the page scroller and getDiff.
 
-#include <set>
+#include <cstdio>
+#include <fstream>
+#include <map>
 
 #include "tests/app/app_fixture.h"
 #include "tests/app/store_build.h"
@@ -10,41 +12,35 @@ namespace {
 
 using test::App;
 
-std::set<int> pages(const std::string& ranges) {
-  std::set<int> out;
-  std::istringstream in(ranges);
-  for (std::string part; std::getline(in, part, ',');) {
-    size_t dash = part.find('-');
-    int a = std::stoi(part.substr(0, dash));
-    int b = dash == std::string::npos ? a : std::stoi(part.substr(dash + 1));
-    for (int p = a; p <= b; ++p) out.insert(p);
-  }
-  return out;
+// A page source's `kind`, read as the content compiler reads it: the line `kind = "..."`.
+std::string sourceKind(int page) {
+  char name[32];
+  std::snprintf(name, sizeof name, "/%03d.toml", page);
+  std::ifstream in(std::string(ZL_ASSETS) + "/book/pages" + name);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("kind", 0) == 0) {
+      size_t open = line.find('"'), close = line.rfind('"');
+      return line.substr(open + 1, close - open - 1);
+    }
+  return "(no source)";
 }
 
-TEST(PageKinds, EveryPageHasTheKindOfItsList) {
-  const std::map<PageKind, std::set<int>> lists = {
-      {PageKind::First, {1}},
-      {PageKind::Still,
-       pages("2-5,8,9,17,18,20,22,23,25,28,37,39,41,44,48,58,60,61,64-67,69,72,74,80,84,87-90,95,"
-             "99-102,112,113,116,117,121,123,125,127,132-137,141,144,146,150,151,153,155,157,158,"
-             "162,165-168")},
-      {PageKind::Scrolling,
-       pages("6,7,10-16,19,21,24,26,29-36,38,42,45-47,50-56,59,62,63,68,70,71,73,75-79,81-83,85,"
-             "86,91-94,96-98,103-111,114,115,118-120,122,124,126,128-131,138-140,142,143,145,"
-             "147-149,152,154,156,159-161,163,164,169-176")},
-      {PageKind::ContentSlot, {27, 40, 43, 49, 57}},
-      {PageKind::Last, {177}}};
-  const std::map<PageKind, size_t> counts = {{PageKind::First, 1},
-                                             {PageKind::Still, 67},
-                                             {PageKind::Scrolling, 103},
-                                             {PageKind::ContentSlot, 5},
-                                             {PageKind::Last, 1}};
-  for (const auto& [kind, list] : lists) {
-    EXPECT_EQ(list.size(), counts.at(kind)) << pageKindName(kind);
-    for (int p : list) EXPECT_EQ(pageKind(p), kind) << "page " << p;
+TEST(PageKinds, TheTableFollowsEveryPageSource) {
+  const std::map<std::string, PageKind> byName = {{"first", PageKind::First},
+                                                  {"still", PageKind::Still},
+                                                  {"scrolling", PageKind::Scrolling},
+                                                  {"content-slot", PageKind::ContentSlot},
+                                                  {"last", PageKind::Last}};
+  ASSERT_EQ(bookPages(), 177);
+  for (int p = 1; p <= bookPages(); ++p) {
+    auto kind = byName.find(sourceKind(p));
+    ASSERT_NE(kind, byName.end()) << "page " << p << ": " << sourceKind(p);
+    EXPECT_EQ(pageKind(p), kind->second) << "page " << p;
   }
-  for (int p : {0, -1, 178}) EXPECT_FALSE(pageKind(p)) << p;
+  EXPECT_EQ(sourceKind(bookPages() + 1), "(no source)");
+  EXPECT_EQ(pageKind(1), PageKind::First);
+  EXPECT_EQ(pageKind(bookPages()), PageKind::Last);
+  for (int p : {0, -1, bookPages() + 1}) EXPECT_FALSE(pageKind(p)) << p;
 }
 
 TEST(PageBook, EnteringAPageStopsSoundAndRestartsItsNarrationSlots) {

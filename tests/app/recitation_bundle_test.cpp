@@ -101,7 +101,7 @@ void tapEveryLine(App& app, int page, const std::string& row, const std::string&
   bool scrolled = false;
   for (const auto& button : con->children()) {
     const std::string name = button->name();
-    const std::string label = "_" + name.substr(3);
+    const std::string label = std::string("_").append(name.substr(3));
     // A line below the fold of a long page is scrolled into view first, as a reader would.
     const Rect shown = button->boundsIn(nullptr);
     const double top = 180, bottom = 1334 - 180;  // clear of the heading and the page controls

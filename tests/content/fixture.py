@@ -3,12 +3,22 @@
 import shutil
 import sys
 import tempfile
+import tomllib
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "tools"))
 
 ASSETS = REPO / "assets"
+
+
+def page_kinds(assets=ASSETS):
+    """Each page's kind as its source gives it, by page number: the one list of them."""
+    kinds = {}
+    for path in sorted((assets / "book" / "pages").glob("[0-9][0-9][0-9].toml")):
+        with path.open("rb") as f:
+            kinds[int(path.stem)] = tomllib.load(f)["kind"]
+    return kinds
 
 ROOT_TOML = """\
 [document]

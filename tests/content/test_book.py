@@ -8,37 +8,12 @@ import csv
 import tomllib
 import unittest
 
-from fixture import ASSETS
+from fixture import ASSETS, page_kinds
 
 from content import quran
 from content.build import check, document_json
 
 STAGE_H = 1334
-
-
-def page_set(ranges):
-    pages = set()
-    for part in ranges.replace(" ", "").split(","):
-        a, _, b = part.partition("-")
-        pages.update(range(int(a), int(b or a) + 1))
-    return pages
-
-
-SCROLLING = page_set(
-    "6, 7, 10-16, 19, 21, 24, 26, 29-36, 38, 42, 45-47, 50-56, 59, 62, 63, 68, 70, 71, 73, 75-79, 81-83, 85, 86, "
-    "91-94, 96-98, 103-111, 114, 115, 118-120, 122, 124, 126, 128-131, 138-140, 142, 143, 145, 147-149, 152, 154, "
-    "156, 159-161, 163, 164, 169-176")
-CONTENT_SLOT = {27, 40, 43, 49, 57}
-
-
-def kind_of(page):
-    if page == 1:
-        return "first"
-    if page == 177:
-        return "last"
-    if page in CONTENT_SLOT:
-        return "content-slot"
-    return "scrolling" if page in SCROLLING else "still"
 
 
 def bounds(symbols, cls):
@@ -89,13 +64,13 @@ class AuthoredBook(unittest.TestCase):
         return self.symbols[placement["symbol"]]
 
     def test_page_kinds_set_the_content_height(self):
-        for page in range(1, 178):
+        kinds = page_kinds()
+        self.assertEqual(sorted(kinds), list(range(1, 178)))
+        for page, kind in kinds.items():
             with self.subTest(page=page):
-                with open(ASSETS / "book" / "pages" / f"{page:03d}.toml", "rb") as f:
-                    self.assertEqual(tomllib.load(f)["kind"], kind_of(page))
                 box = bounds(self.symbols, self.content(page)["class"])
                 height = box[3] - min(0, box[1])
-                if kind_of(page) == "scrolling":
+                if kind == "scrolling":
                     self.assertGreater(height, STAGE_H)
                 else:
                     self.assertLessEqual(height, STAGE_H)
@@ -149,7 +124,7 @@ class AuthoredBook(unittest.TestCase):
                     slot = named(self.content(page), 1, "mcSound0")
                 self.assertIsNotNone(slot)
                 self.assertEqual(slot["symbol"], cls)
-        for page in CONTENT_SLOT:
+        for page in (p for p, kind in page_kinds().items() if kind == "content-slot"):
             with self.subTest(page=page):
                 self.assertIsNone(named(self.book, page, "mcSound0"), "a content-slot page's own slot never plays")
 

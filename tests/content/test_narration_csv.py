@@ -8,7 +8,7 @@ import csv
 import re
 import unittest
 
-from fixture import ASSETS
+from fixture import ASSETS, page_kinds
 
 NARRATION_CLASSES = """
 auat1_snd_681 azan1_indi_655 azan2_indi_662 azan3_indi_667 azan4_indi_675
@@ -57,7 +57,7 @@ FIXED = {
 }
 LISTS = {"list1_indi_24": (43, 1038), "list2_indi_51": (63, 1015), "list3_indi_55": (74, 1229),
          "list4_indi_60": (39, 1061), "list5_indi_65": (47, 710)}
-CONTENT_SLOT_PAGES = {27, 40, 43, 49, 57}
+CONTENT_SLOT_PAGES = {p for p, kind in page_kinds().items() if kind == "content-slot"}
 
 
 def read_rows():

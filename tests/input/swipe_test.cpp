@@ -42,7 +42,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Stroke{"MoreDownThanAcross", 100, 100, 300, 320, SwipeStep::None},
                       Stroke{"Tap", 100, 100, 100, 100, SwipeStep::None},
                       Stroke{"NegativeFractionsTruncateTowardZero", -0.9, 10, 100.9, 10,
-                             SwipeStep::None}),
+                             SwipeStep::None},
+                      // Far off the stage: held at a bound, never converted out of int's range.
+                      Stroke{"ReleaseFarRight", 0, 0, 3e9, 0, SwipeStep::Next},
+                      Stroke{"PressFarLeftReleaseFarRight", -1e300, 0, 1e300, 0, SwipeStep::Next},
+                      Stroke{"ReleaseFarLeft", 0, 0, -3e9, 0, SwipeStep::Previous},
+                      Stroke{"ReleaseFarDown", 0, 0, 0, 3e9, SwipeStep::None}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Swipe, ReleaseWithoutPressIsIgnored) {

@@ -33,7 +33,7 @@ struct Pictures {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
-  static std::string name(int i) { return "p" + std::to_string(i) + ".png"; }
+  static std::string name(int i) { return std::string("p").append(std::to_string(i)) + ".png"; }
   fs::path dir;
 };
 

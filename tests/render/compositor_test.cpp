@@ -498,6 +498,33 @@ TEST_F(Scene, DenseWindowsDrawTheTwiceSizePictureWhereThereIsOne) {
   }
 }
 
+// Scales that multiply down nested clips carry shapes, pictures and texts far past the frame
+// and past int: they are drawn where they show, or not at all, and nothing else suffers.
+TEST_F(Scene, NestedScalesFarPastTheFrameDrawSafely) {
+  ASSERT_TRUE(writePng(quadrants(), file("pic.png")));
+  addBitmap("Pic", "pic.png", 750, 500);
+  addShape("Wide", {{-100000, 0, 200000, 10, 0, 0xff00ff00u, 0xff000000u, 2}});
+  TextDef t;
+  t.font = "latin";
+  t.size = 20;
+  t.width = 700;
+  t.text = "far away";
+  addText("Far", t);
+  addShape("Dot", {{0, 0, 10, 10, 0, 0xffff0000u}});
+  addClip("Deep");
+  DisplayObject* parent = nullptr;
+  for (int level = 0; level < 8; ++level)
+    parent = place("Deep", {level == 0 ? 0.0 : 1.0, 0, 100, 100}, parent);
+  place("Pic", {}, parent);
+  place("Wide", {}, parent);
+  place("Far", {0, 0.0001}, parent);
+  // One level is enough for a picture whose scaled copy would take 15 GB.
+  place("Pic", {0, 0, 100, 100});
+  place("Dot", {20, 20, 1, 1});
+  Image img = draw();
+  EXPECT_EQ(at(img, 25, 25), 0xffff0000u) << "the plain shape beside them is drawn";
+}
+
 TEST_F(Scene, AFlippedPictureIsMirrored) {
   ASSERT_TRUE(writePng(quadrants(), file("pic.png")));
   addBitmap("Pic", "pic.png", 40, 20);

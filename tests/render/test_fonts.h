@@ -20,10 +20,11 @@ inline const std::string& testFontDir() {
     namespace fs = std::filesystem;
     fs::path d = testFontPath();
     fs::create_directories(d);
-    for (const char* src : {"/usr/share/fonts/truetype/noto/NotoNastaliqUrdu-Regular.ttf",
-                            "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf",
-                            "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
-                            "/usr/share/fonts/opentype/fonts-hosny-amiri/Amiri-Regular.ttf"}) {
+    for (const char* src : {
+#define ZL_FONT(id, name, file, system) system,
+#include "runtime/text/font_rows.inc"
+#undef ZL_FONT
+         }) {
       fs::path link = d / fs::path(src).filename();
       std::error_code ec;
       fs::remove(link, ec);

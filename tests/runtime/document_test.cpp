@@ -1,6 +1,10 @@
 #include "runtime/document/document.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace zl {
 namespace {
@@ -51,6 +55,12 @@ TEST_P(DocumentRefusal, NamesSymbolAndField) {
 
 const std::string kClip = R"({"class": "R", "kind": "clip"})";
 
+// The root clip placing itself once, with the placement's other fields as given.
+std::string onePlacement(const std::string& fields) {
+  return withSymbols(R"({"class": "R", "kind": "clip", "placements": [{"symbol": "R", )" + fields +
+                     "}]}");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, DocumentRefusal,
     ::testing::Values(
@@ -91,8 +101,100 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"TwiceDefined", withSymbols(kClip + "," + kClip), "R", "class"},
         Refusal{"StreamWithoutFile",
                 withSymbols(R"({"class": "R", "kind": "clip", "stream": {"seconds": 1}})"), "R",
-                "stream.file"}),
+                "stream.file"},
+        // Wrong types and absurd values, each refused where it stands rather than aborting,
+        // wrapping or overflowing the drawing later.
+        Refusal{"ClassNotText", withSymbols(R"({"class": 1, "kind": "clip"})"), "",
+                "symbols[0].class"},
+        Refusal{"FramesTooMany",
+                withSymbols(R"({"class": "R", "kind": "clip", "frames": 99999999999})"), "R",
+                "frames"},
+        Refusal{"FramesWouldWrapToOne",
+                withSymbols(R"({"class": "R", "kind": "clip", "frames": 4294967297})"), "R",
+                "frames"},
+        Refusal{"FramesNegativeHuge",
+                withSymbols(R"({"class": "R", "kind": "clip", "frames": -9223372036854775807})"),
+                "R", "frames"},
+        Refusal{"LabelFrameWouldWrap",
+                withSymbols(
+                    R"({"class": "R", "kind": "clip", "frames": 2, "labels": {"x": 4294967297}})"),
+                "R", "labels.x"},
+        Refusal{"StopNotANumber", withSymbols(R"({"class": "R", "kind": "clip", "stops": ["1"]})"),
+                "R", "stops"},
+        Refusal{"CoordinateHuge", onePlacement(R"("x": 1e308)"), "R", "placements[0].x"},
+        Refusal{"NumberBeyondDouble", onePlacement(R"("x": 2e308)"), "", "(json)"},
+        Refusal{"ScaleHuge", onePlacement(R"("scaleY": -1e9)"), "R", "placements[0].scaleY"},
+        Refusal{"DepthWouldWrap", onePlacement(R"("depth": 4294967296)"), "R",
+                "placements[0].depth"},
+        Refusal{"AlphaAboveOne", onePlacement(R"("alpha": 2)"), "R", "placements[0].alpha"},
+        Refusal{"NameNotText", onePlacement(R"("name": [])"), "R", "placements[0].name"},
+        Refusal{"StageHuge",
+                R"({"root": "R", "stage": {"width": 1e308}, "symbols": [)" + kClip + "]}", "",
+                "stage.width"},
+        Refusal{"FrameRateZero", R"({"root": "R", "frameRate": 0, "symbols": [)" + kClip + "]}", "",
+                "frameRate"},
+        Refusal{"TextSizeHuge",
+                withSymbols(kClip + R"(, {"class": "T", "kind": "text", "size": 1e308})"), "T",
+                "size"},
+        Refusal{"TextWidthHuge",
+                withSymbols(kClip + R"(, {"class": "T", "kind": "text", "width": 1e308})"), "T",
+                "width"},
+        Refusal{"RectHuge",
+                withSymbols(kClip +
+                            R"(, {"class": "S", "kind": "shape", "rects": [{"width": 1e308}]})"),
+                "S", "rects[0].width"},
+        Refusal{
+            "StrokeNegative",
+            withSymbols(kClip +
+                        R"(, {"class": "S", "kind": "shape", "rects": [{}, {"strokeWidth": -1}]})"),
+            "S", "rects[1].strokeWidth"},
+        Refusal{
+            "BitmapHuge",
+            withSymbols(
+                kClip +
+                R"(, {"class": "B", "kind": "bitmap", "file": "a.png", "width": 1e308, "height": 1})"),
+            "B", "width"},
+        Refusal{
+            "StreamSecondsNegative",
+            withSymbols(
+                R"({"class": "R", "kind": "clip", "stream": {"file": "a.opus", "seconds": -1}})"),
+            "R", "stream.seconds"},
+        Refusal{"SoundFileNotText",
+                R"({"root": "R", "sounds": {"s": {"file": 3}}, "symbols": [)" + kClip + "]}", "",
+                "sounds.s.file"},
+        Refusal{"NestedTooDeep",
+                R"({"root": "R", "symbols": [)" + kClip + R"(], "x": )" + std::string(100, '[') +
+                    std::string(100, ']') + "}",
+                "", "(json)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Document, SyntaxErrorNamesFileLineAndColumn) {
+  namespace fs = std::filesystem;
+  fs::path p = fs::temp_directory_path() / ("zl-doc-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(p) << "{\"root\": \"R\",\n  \"symbols\": [{\"class\": \"R\" \"kind\": 1}]}";
+  try {
+    loadDocumentFile(p.string());
+    FAIL() << "accepted a broken document";
+  } catch (const DocumentError& e) {
+    std::string what = e.what();
+    EXPECT_EQ(e.file, p.string());
+    EXPECT_EQ(what.rfind(p.string() + ": ", 0), 0u) << what;
+    // The column of the last byte of the token the parser stumbled on, "kind".
+    EXPECT_NE(what.find("line 2, column 34"), std::string::npos) << what;
+  }
+  fs::remove(p);
+}
+
+TEST(Document, ValuesAtTheLimitsAreKept) {
+  Document d = parseDocument(withSymbols(
+      R"({"class": "R", "kind": "clip", "frames": 100000, "labels": {"end": 100000},
+          "placements": [{"symbol": "R", "x": -100000, "scaleX": -100, "alpha": 0}]})"));
+  const SymbolDef* r = d.symbol("R");
+  EXPECT_EQ(r->frames, 100000);
+  EXPECT_EQ(r->labelOf(100000), "end");
+  EXPECT_EQ(r->placements[0].transform.x, -100000);
+  EXPECT_EQ(r->placements[0].transform.scaleX, -100);
+}
 
 }  // namespace
 }  // namespace zl

@@ -1,6 +1,8 @@
 // The store's files and the address rules shared by every platform.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include <set>
 
 #include "runtime/services/file_store.h"
+#include "runtime/services/store_lock.h"
 #include "tests/support/fixture.h"
 
 namespace zl {
@@ -121,6 +124,91 @@ TEST(Store, FlushIntoAMissingFolderFailsAndSaysSo) {
   st->set("k", 1);
   EXPECT_FALSE(st->flush());
   EXPECT_FALSE(log.lines.empty());
+}
+
+TEST(Store, OverDeepFileIsUnreadableAndMovedAside) {
+  std::string dir = test::freshDir("store");
+  // Valid JSON, but writing it back would recurse once per level.
+  std::ofstream(dir + "/a.json") << "{\"k\": " << std::string(80000, '[') << std::string(80000, ']')
+                                 << "}";
+  Lines log;
+  FileStoreService s(dir, &log);
+  LocalStore* st = s.open("a");
+  EXPECT_FALSE(st->get("k"));
+  EXPECT_EQ(filesStartingWith(dir, "a.json.unreadable-").size(), 1u);
+  st->set("k", 1);
+  EXPECT_TRUE(st->flush());
+}
+
+TEST(Store, StaleTemporariesAreRemovedAtOpen) {
+  std::string dir = test::freshDir("store");
+  std::ofstream(dir + "/a.json") << R"({"k": 5})";
+  std::ofstream(dir + "/a.json.tmp") << "{\"half";
+  std::ofstream(dir + "/a.json.tmp.Xy12Zq") << "{\"half";
+  std::ofstream(dir + "/b.json.tmp.Xy12Zq") << "another store's";
+  FileStoreService s(dir, nullptr);
+  EXPECT_EQ(s.open("a")->get("k"), nlohmann::json(5));
+  EXPECT_FALSE(fs::exists(dir + "/a.json.tmp"));
+  EXPECT_FALSE(fs::exists(dir + "/a.json.tmp.Xy12Zq"));
+  EXPECT_TRUE(fs::exists(dir + "/b.json.tmp.Xy12Zq")) << "only this store's own";
+}
+
+// Two processes flushing the same store again and again: the file is whole whenever it is read,
+// and the last one is one process's own value.
+TEST(Store, TwoProcessesWritingOneStoreNeverTearIt) {
+  std::string dir = test::freshDir("store");
+  auto writer = [&](char fill) {
+    FileStoreService s(dir, nullptr);
+    LocalStore* st = s.open("shared");
+    for (int round = 0; round < 100; ++round) {
+      st->set("v", std::string(64 * 1024 + round, fill));
+      if (!st->flush()) return 1;
+    }
+    return 0;
+  };
+  pid_t a = fork();
+  if (a == 0) _exit(writer('a'));
+  pid_t b = fork();
+  if (b == 0) _exit(writer('b'));
+  // Read while they write: a rename is atomic, so every read sees one whole flush.
+  int sa = 0, sb = 0, reads = 0, torn = 0;
+  for (bool aDone = false, bDone = false; !aDone || !bDone;) {
+    aDone = aDone || waitpid(a, &sa, WNOHANG) == a;
+    bDone = bDone || waitpid(b, &sb, WNOHANG) == b;
+    std::string text = test::readFile(dir + "/shared.json");
+    if (text.empty()) continue;
+    ++reads;
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    torn += j.is_discarded() || !j.contains("v");
+  }
+  EXPECT_GT(reads, 0);
+  EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+  EXPECT_EQ(WEXITSTATUS(sa), 0);
+  EXPECT_EQ(WEXITSTATUS(sb), 0);
+  nlohmann::json j = nlohmann::json::parse(test::readFile(dir + "/shared.json"));
+  std::string v = j.at("v").get<std::string>();
+  EXPECT_EQ(v.size(), 64u * 1024 + 99);
+  EXPECT_TRUE(v == std::string(v.size(), 'a') || v == std::string(v.size(), 'b'));
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+TEST(Store, AWriterWaitingTooLongForTheLockFailsCleanly) {
+  std::string dir = test::freshDir("store");
+  Lines log;
+  FileStoreService s(dir, &log);
+  LocalStore* st = s.open("a");
+  st->set("k", 1);
+  ASSERT_TRUE(st->flush());
+  {
+    StoreLock other(dir + "/a.json", 0);
+    ASSERT_TRUE(other.held());
+    st->set("k", 2);
+    EXPECT_FALSE(st->flush());
+    EXPECT_FALSE(log.lines.empty());
+  }
+  EXPECT_EQ(nlohmann::json::parse(test::readFile(dir + "/a.json")).at("k"), 1) << "kept whole";
+  EXPECT_TRUE(st->flush());
 }
 
 TEST(Urls, GetQueryIsPercentEncoded) {

@@ -9,18 +9,22 @@ estimate errs towards one line too many, which only leaves a little space below 
 
 from __future__ import annotations
 
+import csv
 import struct
 import unicodedata
 from functools import lru_cache
 from pathlib import Path
 
-# The same fonts the bundle ships (cmake/bundle.cmake copies them).
-FONT_FILES = {
-    "nastaliq": "/usr/share/fonts/truetype/noto/NotoNastaliqUrdu-Regular.ttf",
-    "naskh": "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf",
-    "amiri": "/usr/share/fonts/opentype/fonts-hosny-amiri/Amiri-Regular.ttf",
-    "latin": "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
-}
+
+def _font_list() -> dict[str, str]:
+    """Font name -> the system's copy of the face, from the one list of the bundled faces
+    (assets/fonts.csv, which the C++ build also reads)."""
+    path = Path(__file__).resolve().parents[2] / "assets" / "fonts.csv"
+    with path.open(encoding="utf-8", newline="") as f:
+        return {row["name"]: row["path"] for row in csv.DictReader(f)}
+
+
+FONT_FILES = _font_list()
 
 ZERO_WIDTH = "\u200b\u200c\u200d\u200e\u200f\u061c\u2066\u2067\u2068\u2069"
 

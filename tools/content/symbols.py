@@ -10,9 +10,10 @@ from pathlib import Path
 from . import pictures
 from .errors import Collector, SourceError
 from .fields import NAME, Fields
+from .fontmetrics import FONT_FILES
 
 KINDS = ("clip", "button", "text", "bitmap", "shape")
-FONTS = ("nastaliq", "amiri", "naskh", "latin")
+FONTS = tuple(FONT_FILES)  # the bundled faces' names
 BUTTON_STATES = ("up", "over", "down", "hit")
 TEXT_FIELDS = ("font", "size", "color", "align", "direction", "width", "height", "lineHeight", "wrap", "input",
                "allowed", "text")
