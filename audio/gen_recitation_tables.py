@@ -10,10 +10,12 @@ titles.csv: class,page,sound,start. `sound` is the title's linkage name; `start`
 mcSound1 that Play goes to, blank for "play from where it stands".
 The content compiler checks both lists in depth; this only refuses what would make a wrong table.
 """
-import csv
 import re
 import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tools"))
+from gen_table import fail, read_rows, write_if_changed  # noqa: E402
 
 SEGMENT_HEADER = ["class", "page", "slot", "lines", "ends"]
 TITLE_HEADER = ["class", "page", "sound", "start"]
@@ -22,22 +24,8 @@ NAME = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 END = re.compile(r"^(\d+)(p?)$")
 
 
-def fail(where: str, why: str) -> None:
-    sys.exit(f"{where}: {why}")
-
-
 def rows(path: Path, header: list[str]):
-    with path.open(encoding="utf-8", newline="") as f:
-        table = list(csv.reader(f))
-    if not table or [c.strip() for c in table[0]] != header:
-        fail(str(path), f"the first line must be {','.join(header)}")
-    for line, row in enumerate(table[1:], start=2):
-        if not any(c.strip() for c in row):
-            continue
-        where = f"{path}:{line}"
-        if len(row) != len(header):
-            fail(where, f"has {len(row)} columns, not {len(header)}")
-        values = [c.strip() for c in row]
+    for where, values in read_rows(path, header):
         if not NAME.match(values[0]):
             fail(where, f"{values[0]!r} is not a class name")
         if not values[1].isdigit():
@@ -72,11 +60,8 @@ def title_rows(path: Path) -> list[str]:
 
 
 def write(out: Path, lines: list[str]) -> None:
-    text = "\n".join(["// Written by audio/gen_recitation_tables.py from the book's lists; do not edit."]
-                     + lines) + "\n"
-    out.parent.mkdir(parents=True, exist_ok=True)
-    if not (out.is_file() and out.read_text(encoding="utf-8") == text):
-        out.write_text(text, encoding="utf-8")
+    write_if_changed(out, ["// Written by audio/gen_recitation_tables.py from the book's lists; do not edit."]
+                     + lines)
 
 
 def main() -> None:

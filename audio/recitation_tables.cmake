@@ -9,6 +9,7 @@ add_custom_command(
   OUTPUT ${SEGMENT_ROWS} ${TITLE_ROWS}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/audio/gen_recitation_tables.py
           ${RECITATIONS_CSV} ${TITLES_CSV} ${SEGMENT_ROWS} ${TITLE_ROWS}
-  DEPENDS ${CMAKE_SOURCE_DIR}/audio/gen_recitation_tables.py ${RECITATION_LISTS_PRESENT}
+  DEPENDS ${CMAKE_SOURCE_DIR}/audio/gen_recitation_tables.py ${CMAKE_SOURCE_DIR}/tools/gen_table.py
+          ${RECITATION_LISTS_PRESENT}
   COMMENT "Writing the segment and title tables")
 target_sources(zelvaro_app PRIVATE ${SEGMENT_ROWS} ${TITLE_ROWS})
