@@ -91,7 +91,9 @@ void WindowView::present(const DisplayObject& top, Compositor& compositor, bool 
   }
   if (!texture_ || textureW_ != shown.width || textureH_ != shown.height) {
     if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+    // Static: every upload comes from our own frame through SDL_UpdateTexture, and a streaming
+    // texture would make SDL keep a whole copy of it for locking, which is never done.
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                  shown.width, shown.height);
     textureW_ = shown.width;
     textureH_ = shown.height;

@@ -1,5 +1,7 @@
 #include "runtime/render/bitmap_cache.h"
 
+#include <filesystem>
+
 #include "runtime/render/compositor.h"
 #include "runtime/services/bundle_file.h"
 #include "runtime/services/warning.h"
@@ -14,6 +16,10 @@ BitmapCache::Ptr BitmapCache::Lru::find(const std::string& key) {
 }
 
 void BitmapCache::Lru::put(const std::string& key, Ptr value) {
+  if (auto it = index.find(key); it != index.end()) {
+    bytes -= it->second->second->bytes();
+    order.erase(it->second);
+  }
   bytes += value->bytes();
   order.emplace_back(key, std::move(value));
   index[key] = std::prev(order.end());
@@ -25,31 +31,70 @@ void BitmapCache::Lru::put(const std::string& key, Ptr value) {
   }
 }
 
-BitmapCache::Ptr BitmapCache::source(const std::string& file) {
-  if (Ptr p = sources_.find(file)) return p;
-  if (unreadable_.count(file)) return nullptr;
+BitmapCache::FileInfo& BitmapCache::info(const std::string& file, bool quietIfMissing) {
+  auto it = files_.find(file);
+  if (it != files_.end()) return it->second;
+  FileInfo& f = files_[file];
   std::optional<std::string> path = bundleFile(dir_, file);
-  if (!path) warn("refused the picture " + file + ": not a file inside the bundle");
+  if (!path) {
+    warn("refused the picture " + file + ": not a file inside the bundle");
+    return f;
+  }
+  std::error_code ec;
+  if (quietIfMissing && !std::filesystem::exists(*path, ec)) return f;
+  Size s;
+  if (readPngSize(*path, s.width, s.height)) f.size = s;
+  return f;
+}
+
+std::optional<BitmapCache::Size> BitmapCache::size(const std::string& file) {
+  return info(file, false).size;
+}
+
+// The twice-size render serves only a picture drawn larger than its own file: smaller, the file
+// itself has every pixel needed and decodes to a quarter of the bytes.
+std::string BitmapCache::renderFor(const std::string& file, int width, int height) {
+  std::optional<Size> own = size(file);
+  if (!own || (width <= own->width && height <= own->height)) return file;
+  size_t dot = file.rfind('.');
+  if (dot == std::string::npos || file.find('/', dot) != std::string::npos) return file;
+  std::string hi = file.substr(0, dot) + "@2x" + file.substr(dot);
+  return info(hi, true).size ? hi : file;
+}
+
+BitmapCache::Ptr BitmapCache::decode(const std::string& file) {
+  FileInfo& f = info(file, false);
+  if (!f.size) return nullptr;
   ++decodes_;
-  std::optional<Image> img = path ? readPng(*path) : std::nullopt;
+  std::optional<Image> img = readPng(bundleFile(dir_, file).value_or(std::string()));
   if (!img) {
-    unreadable_[file] = true;
+    f.size.reset();
     return nullptr;
   }
-  auto p = std::make_shared<const PremulImage>(premultiply(*img));
-  sources_.put(file, p);
-  return p;
+  return std::make_shared<const PremulImage>(premultiply(*img));
+}
+
+BitmapCache::Ptr BitmapCache::source(const std::string& file) {
+  if (Ptr p = sources_.find(file)) return p;
+  return decode(file);
 }
 
 BitmapCache::Ptr BitmapCache::scaled(const std::string& file, int width, int height) {
-  Ptr src = source(file);
+  const std::string render = renderFor(file, width, height);
+  std::string key = render + '\n' + std::to_string(width) + 'x' + std::to_string(height);
+  if (Ptr p = drawn_.find(key)) return p;
+  Ptr src = source(render);
   if (!src) return nullptr;
-  if (src->width == width && src->height == height) return src;
-  std::string key = file + '\n' + std::to_string(width) + 'x' + std::to_string(height);
-  if (Ptr p = scaled_.find(key)) return p;
-  auto p = std::make_shared<const PremulImage>(scaleBilinear(*src, width, height));
-  scaled_.put(key, p);
-  return p;
+  Ptr out = src->width == width && src->height == height
+                ? src
+                : std::make_shared<const PremulImage>(scaleBilinear(*src, width, height));
+  drawn_.put(key, out);
+  FileInfo& f = files_[render];
+  const bool zooming =
+      f.lastDrawn.width > 0 && (f.lastDrawn.width != width || f.lastDrawn.height != height);
+  f.lastDrawn = {width, height};
+  if (zooming && out != src) sources_.put(render, std::move(src));
+  return out;
 }
 
 }  // namespace zl

@@ -1,10 +1,11 @@
 #pragma once
-// Pictures decoded once and kept premultiplied, and their copies scaled to the sizes they are
-// drawn at, so a redraw of a still page only copies rows. Both are bounded by bytes, least
-// recently used out first.
+// Pictures as the frame draws them: decoded, premultiplied and scaled to the size they are drawn
+// at, and kept at that size alone, so a redraw of a still page only copies rows and the decoded
+// files do not stay beside their copies. Bounded by bytes, least recently used out first.
 
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -14,23 +15,38 @@ namespace zl {
 
 class BitmapCache {
  public:
-  // The bundle's pictures decode to about 1 MiB in all and a page draws them at a few sizes:
-  // these hold every one many times over and still keep a window's memory small.
-  static constexpr size_t kSourceBytes = 16u << 20;
-  static constexpr size_t kScaledBytes = 24u << 20;
+  // The bounds, in bytes of pixels, sized for a phone. One of the book's drawings (400 by 300
+  // units) takes about 1 MiB at 1.44 pixels a unit (a screen 1080 pixels wide): the drawn
+  // pictures' bound holds the page on show and both its neighbours with two drawings each, and
+  // the page controls' icons, so a turn either way finds its pictures ready.
+  static constexpr size_t kDrawnBytes = 6u << 20;
+  // A picture drawn at a size that keeps changing (a zoom) would be decoded again for every
+  // size: once asked at a second size its decoded file is kept too, within this.
+  static constexpr size_t kSourceBytes = 4u << 20;
+
+  using Ptr = std::shared_ptr<const PremulImage>;
+  struct Size {
+    int width = 0, height = 0;
+  };
 
   explicit BitmapCache(std::string installDir) : dir_(std::move(installDir)) {}
 
-  // nullptr for a file that cannot be read; it is not retried.
-  std::shared_ptr<const PremulImage> source(const std::string& file);
-  std::shared_ptr<const PremulImage> scaled(const std::string& file, int width, int height);
+  // The picture's own size, from its file's header; nullopt for a file that cannot be read,
+  // with a warning naming it, once.
+  std::optional<Size> size(const std::string& file);
+  // The picture decoded at its own size. nullptr for a file that cannot be read; it is not
+  // retried.
+  Ptr source(const std::string& file);
+  // The picture drawn at width by height, decoded and scaled into the cache when it is not there
+  // (also how pictures are prepared before they are drawn). Drawn larger than its own file it
+  // comes from its twice-size render (NAME@2x.png beside NAME.png) where the bundle has one.
+  Ptr scaled(const std::string& file, int width, int height);
 
   int decodes() const { return decodes_; }
   size_t sourceBytes() const { return sources_.bytes; }
-  size_t scaledBytes() const { return scaled_.bytes; }
+  size_t drawnBytes() const { return drawn_.bytes; }
 
  private:
-  using Ptr = std::shared_ptr<const PremulImage>;
   struct Lru {
     size_t maxBytes, bytes = 0;
     std::list<std::pair<std::string, Ptr>> order;  // most recent last
@@ -38,11 +54,20 @@ class BitmapCache {
     Ptr find(const std::string& key);
     void put(const std::string& key, Ptr value);
   };
+  // What is known of a file without its pixels.
+  struct FileInfo {
+    std::optional<Size> size;  // nullopt: cannot be read
+    Size lastDrawn;            // the size it was last scaled to, to tell a zoom
+  };
+
+  FileInfo& info(const std::string& file, bool quietIfMissing);
+  std::string renderFor(const std::string& file, int width, int height);
+  Ptr decode(const std::string& file);
 
   std::string dir_;
   Lru sources_{kSourceBytes};
-  Lru scaled_{kScaledBytes};
-  std::unordered_map<std::string, bool> unreadable_;
+  Lru drawn_{kDrawnBytes};
+  std::unordered_map<std::string, FileInfo> files_;
   int decodes_ = 0;
 };
 

@@ -38,7 +38,6 @@ struct Compositor::Impl {
   PixelRect node(const DisplayObject& o, const Affine& m, double alpha, Image& frame);
   PixelRect shape(const Shape& s, const Affine& m, double alpha, Image& frame);
   PixelRect bitmap(const Bitmap& b, const Affine& m, double alpha, Image& frame);
-  std::string pictureFor(const std::string& file);
   PixelRect textField(const TextField& t, const Affine& m, double alpha, Image& frame);
   // The device pixels of stage bounds, and back; a pixel of margin for anti-aliasing.
   PixelRect toDevice(const Rect& r) const;
@@ -314,10 +313,10 @@ PixelRect Compositor::Impl::bitmap(const Bitmap& b, const Affine& m, double alph
   if (def.file.empty()) return {};
   double w = def.width, h = def.height;
   if (w <= 0 || h <= 0) {
-    auto src = bitmaps.source(def.file);
-    if (!src) return {};
-    if (w <= 0) w = src->width;
-    if (h <= 0) h = src->height;
+    std::optional<BitmapCache::Size> own = bitmaps.size(def.file);
+    if (!own) return {};
+    if (w <= 0) w = own->width;
+    if (h <= 0) h = own->height;
   }
   double x0 = m.mapX(0), x1 = m.mapX(w), y0 = m.mapY(0), y1 = m.mapY(h);
   bool flipX = x1 < x0, flipY = y1 < y0;
@@ -333,19 +332,9 @@ PixelRect Compositor::Impl::bitmap(const Bitmap& b, const Affine& m, double alph
   if (static_cast<int64_t>(ix1 - ix0) * (iy1 - iy0) > kMaxScaledPixels) return {};
   const PixelRect ink{ix0, iy0, ix1 - ix0, iy1 - iy0};
   if (!paint) return ink;
-  auto img = bitmaps.scaled(pictureFor(def.file), ix1 - ix0, iy1 - iy0);
+  auto img = bitmaps.scaled(def.file, ix1 - ix0, iy1 - iy0);
   if (img) blendImage(frame, ix0, iy0, *img, alpha, flipX, flipY);
   return ink;
-}
-
-// A frame of two or more pixels a unit draws a picture's twice-size render (NAME@2x.png beside
-// NAME.png) where the bundle has one; its layout size stays that of the picture itself.
-std::string Compositor::Impl::pictureFor(const std::string& file) {
-  if (scale < 2) return file;
-  size_t dot = file.rfind('.');
-  if (dot == std::string::npos || file.find('/', dot) != std::string::npos) return file;
-  std::string hi = file.substr(0, dot) + "@2x" + file.substr(dot);
-  return bitmaps.source(hi) ? hi : file;
 }
 
 PixelRect Compositor::Impl::textField(const TextField& t, const Affine& m, double alpha,

@@ -47,6 +47,8 @@ class Compositor {
 constexpr unsigned kMaxPictureSide = 4096;
 // nullopt, with a warning naming the file, for a missing, broken or oversized PNG.
 std::optional<Image> readPng(const std::string& path);
+// The size its header claims, checked as readPng checks it: false, warned, for a file refused.
+bool readPngSize(const std::string& path, int& width, int& height);
 bool writePng(const Image& image, const std::string& path);
 
 }  // namespace zl

@@ -10,39 +10,60 @@
 
 namespace zl {
 
-std::optional<Image> readPng(const std::string& path) {
-  png_image img;
+namespace {
+
+// Opens the file and checks the size its header claims before anything is allocated for it: a
+// small file may claim a picture of gigabytes. false, warned and freed, for a file refused.
+bool beginRead(png_image& img, const std::string& path) {
   std::memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&img, path.c_str())) {
     warn("cannot read the picture " + path + ": " + img.message);
     png_image_free(&img);
-    return std::nullopt;
+    return false;
   }
-  img.format = PNG_FORMAT_RGBA;
-  // The header's size is checked before anything is allocated for it: a small file may claim
-  // a picture of gigabytes.
   if (img.width == 0 || img.height == 0 || img.width > kMaxPictureSide ||
       img.height > kMaxPictureSide) {
     warn("refused the picture " + path + ": " + std::to_string(img.width) + " by " +
          std::to_string(img.height) + " is larger than " + std::to_string(kMaxPictureSide) +
          " on a side");
     png_image_free(&img);
-    return std::nullopt;
+    return false;
   }
-  std::vector<unsigned char> bytes(PNG_IMAGE_SIZE(img));
-  if (!png_image_finish_read(&img, nullptr, bytes.data(), 0, nullptr)) {
+  return true;
+}
+
+}  // namespace
+
+bool readPngSize(const std::string& path, int& width, int& height) {
+  png_image img;
+  if (!beginRead(img, path)) return false;
+  width = static_cast<int>(img.width);
+  height = static_cast<int>(img.height);
+  png_image_free(&img);
+  return true;
+}
+
+std::optional<Image> readPng(const std::string& path) {
+  png_image img;
+  if (!beginRead(img, path)) return std::nullopt;
+  img.format = PNG_FORMAT_RGBA;
+  Image out;
+  out.width = static_cast<int>(img.width);
+  out.height = static_cast<int>(img.height);
+  // Decoded straight into the picture's own pixels and repacked in place, four bytes a pixel
+  // either way, so a large picture is never held twice.
+  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+  static_assert(sizeof(uint32_t) == 4);
+  if (!png_image_finish_read(&img, nullptr, out.pixels.data(), 0, nullptr)) {
     warn("cannot read the picture " + path + ": " + img.message);
     png_image_free(&img);
     return std::nullopt;
   }
-  Image out;
-  out.width = static_cast<int>(img.width);
-  out.height = static_cast<int>(img.height);
-  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
-  for (size_t i = 0; i < out.pixels.size(); ++i) {
-    const unsigned char* p = bytes.data() + i * 4;
-    out.pixels[i] = uint32_t{p[3]} << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+  for (uint32_t& px : out.pixels) {
+    unsigned char p[4];
+    std::memcpy(p, &px, 4);
+    px = uint32_t{p[3]} << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
   }
   return out;
 }

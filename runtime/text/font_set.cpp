@@ -26,9 +26,10 @@ FontSet::FontSet(std::string dir) : dir_(std::move(dir)) {
 
 FontSet::~FontSet() {
   for (auto& f : faces_) {
+    // FreeType's face reads the bytes HarfBuzz's face holds: it goes first.
+    if (f.ft) FT_Done_Face(f.ft);
     if (f.hb) hb_font_destroy(f.hb);
     if (f.hbFace) hb_face_destroy(f.hbFace);
-    if (f.ft) FT_Done_Face(f.ft);
   }
   if (lib_) FT_Done_FreeType(lib_);
 }
@@ -40,16 +41,18 @@ const Face* FontSet::face(FontId id) {
   if (!lib_) return nullptr;
   std::string path = bundleFile(dir_, fontFileName(id)).value_or(std::string());
   Face& f = faces_[i];
-  if (FT_New_Face(lib_, path.c_str(), 0, &f.ft) != 0) {
+  // One mapping of the file serves both readers: FreeType reads HarfBuzz's blob.
+  hb_blob_t* blob = hb_blob_create_from_file_or_fail(path.c_str());
+  unsigned length = 0;
+  const char* data = blob ? hb_blob_get_data(blob, &length) : nullptr;
+  if (!data || FT_New_Memory_Face(lib_, reinterpret_cast<const FT_Byte*>(data),
+                                  static_cast<FT_Long>(length), 0, &f.ft) != 0) {
     f.ft = nullptr;
+    hb_blob_destroy(blob);
     warn("cannot read the font " + path + ": missing or not a font; its texts are not drawn");
     return nullptr;
   }
-  hb_blob_t* blob = hb_blob_create_from_file_or_fail(path.c_str());
-  if (!blob) {
-    warn("cannot read the font " + path);
-    return nullptr;
-  }
+  // The face holds the blob, and with it the bytes FreeType reads, until it is destroyed.
   f.hbFace = hb_face_create(blob, 0);
   hb_blob_destroy(blob);
   f.hb = hb_font_create(f.hbFace);

@@ -1,7 +1,7 @@
 #pragma once
-// The bundled faces, opened on first use. Each is read twice: by HarfBuzz's own OpenType
-// functions for shaping (unhinted, in font units, so a layout does not depend on the size it is
-// drawn at) and by FreeType for rasterising.
+// The bundled faces, opened on first use. Each is read twice, from one mapping of its file: by
+// HarfBuzz's own OpenType functions for shaping (unhinted, in font units, so a layout does not
+// depend on the size it is drawn at) and by FreeType for rasterising.
 
 #include <ft2build.h>
 

@@ -19,6 +19,18 @@ std::string cacheKey(const TextDef& def, const std::string& text) {
   return key;
 }
 
+// What a kept layout holds on the heap, its vectors trimmed to their sizes.
+size_t trimmedBytes(const std::string& key, TextLayout& layout) {
+  size_t bytes = sizeof(TextLayout) + key.capacity() + 64;  // list and index nodes
+  layout.lines.shrink_to_fit();
+  bytes += layout.lines.capacity() * sizeof(LayoutLine);
+  for (LayoutLine& line : layout.lines) {
+    line.glyphs.shrink_to_fit();
+    bytes += line.glyphs.capacity() * sizeof(PlacedGlyph);
+  }
+  return bytes;
+}
+
 }  // namespace
 
 const TextLayout& TextEngine::Impl::layout(const TextDef& def, const std::string& text) {
@@ -29,14 +41,17 @@ const TextLayout& TextEngine::Impl::layout(const TextDef& def, const std::string
     return it->second->layout;
   }
   ++shaped;
-  lru_.push_back(Entry{key, layoutText(fonts, def, text)});
-  auto pos = std::prev(lru_.end());
-  index_.emplace(std::move(key), pos);
-  if (lru_.size() > kMaxLayouts) {
+  Entry& e = lru_.emplace_back(Entry{std::move(key), layoutText(fonts, def, text), 0});
+  e.bytes = trimmedBytes(e.key, e.layout);
+  bytes_ += e.bytes;
+  index_.emplace(e.key, std::prev(lru_.end()));
+  // The newest stays, however large: its caller is about to read it.
+  while ((lru_.size() > kMaxLayouts || bytes_ > kMaxLayoutBytes) && lru_.size() > 1) {
+    bytes_ -= lru_.front().bytes;
     index_.erase(lru_.front().key);
     lru_.pop_front();
   }
-  return pos->layout;
+  return e.layout;
 }
 
 TextEngine::TextEngine(const std::string& fontDir) : impl_(std::make_unique<Impl>(fontDir)) {}

@@ -3,6 +3,7 @@
 
 #include <list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "runtime/text/font_set.h"
@@ -22,14 +23,24 @@ struct TextEngine::Impl {
   unsigned long shaped = 0;  // layouts built, cache misses
 
  private:
-  // Least recently used first; a page's fields and an input's recent states stay warm.
+  // Least recently used first; a page's fields and an input's recent states stay warm. A page
+  // of the book lays out in 10 to 60 KiB: the byte bound holds the page on show, its neighbours
+  // and the controls many times over, and the count bound the small states of an input.
   static constexpr size_t kMaxLayouts = 2048;
+  static constexpr size_t kMaxLayoutBytes = 1u << 20;
   struct Entry {
     std::string key;
     TextLayout layout;
+    size_t bytes = 0;
   };
   std::list<Entry> lru_;
-  std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+  // Keys view the entries' own keys, which list nodes never move.
+  std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;
+  size_t bytes_ = 0;
+
+ public:
+  size_t layoutBytes() const { return bytes_; }
+  size_t layoutCount() const { return lru_.size(); }
 };
 
 }  // namespace zl

@@ -51,7 +51,7 @@ TEST(CacheBounds, PicturesAndTheirScaledCopiesStayWithinTheirBudgets) {
           << "picture " << i << " at " << size;
     }
     EXPECT_LE(cache.sourceBytes(), BitmapCache::kSourceBytes);
-    EXPECT_LE(cache.scaledBytes(), BitmapCache::kScaledBytes);
+    EXPECT_LE(cache.drawnBytes(), BitmapCache::kDrawnBytes);
   }
   // The first picture was let go long ago: asked again it is decoded again, and still right.
   const int before = cache.decodes();

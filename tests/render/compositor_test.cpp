@@ -471,30 +471,38 @@ Image solidImage(int w, int h, uint32_t colour) {
   return img;
 }
 
-TEST_F(Scene, DenseWindowsDrawTheTwiceSizePictureWhereThereIsOne) {
-  // The twice-size render is told apart by its colour; its own size never changes the layout.
+// The render is chosen by the pixels the picture is drawn at, window and placement scales
+// together: its own file where that has enough, the twice-size one (told apart by its colour)
+// where it is drawn larger. Its own size never changes the layout, and a picture with no
+// twice-size render is drawn from its file at any scale, without a word.
+TEST_F(Scene, PicturesDrawnLargerThanTheirFileUseTheTwiceSizeRenderWhereThereIsOne) {
   ASSERT_TRUE(writePng(solidImage(20, 10, 0xffff0000), file("art.png")));
   ASSERT_TRUE(writePng(solidImage(40, 20, 0xff00ff00), file("art@2x.png")));
   ASSERT_TRUE(writePng(solidImage(20, 10, 0xff0000ff), file("plain.png")));
   addBitmap("Art", "art.png", 0, 0);
   addBitmap("Plain", "plain.png", 20, 10);
-  place("Art", {10, 10, 1, 1});
-  place("Plain", {50, 10, 1, 1});
+  DisplayObject* art = place("Art");
+  place("Plain", {70, 10, 1, 1});
+  constexpr uint32_t kOwn = 0xffff0000u, kTwice = 0xff00ff00u;
   struct Case {
-    double scale;
+    double scale, placed;  // the window's pixels a unit, the picture's own scale
     uint32_t art;
   };
-  for (Case c :
-       {Case{1, 0xffff0000u}, Case{1.5, 0xffff0000u}, Case{2, 0xff00ff00u}, Case{3, 0xff00ff00u}}) {
-    SCOPED_TRACE(c.scale);
+  for (Case c : {Case{1, 1, kOwn}, Case{1.5, 1, kTwice}, Case{2, 1, kTwice}, Case{3, 1, kTwice},
+                 Case{2, 0.5, kOwn}, Case{3, 0.5, kTwice}, Case{1, 2, kTwice}}) {
+    SCOPED_TRACE(::testing::Message() << "scale " << c.scale << ", placed at " << c.placed);
+    art->setTransform({10, 10, c.placed, c.placed});
+    ::testing::internal::CaptureStderr();
     Image img = draw(100, 40, c.scale);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     auto px = [&](double x, double y) {
       return at(img, static_cast<int>(x * c.scale), static_cast<int>(y * c.scale));
     };
+    const double right = 10 + 20 * c.placed, bottom = 10 + 10 * c.placed;
     EXPECT_EQ(px(11, 11), c.art);
-    EXPECT_EQ(px(29, 19), c.art);  // the picture keeps its 20 by 10 units
-    EXPECT_FALSE(inked(px(31, 11)));
-    EXPECT_EQ(px(55, 15), 0xff0000ffu);  // without a twice-size file, the picture itself
+    EXPECT_EQ(px(right - 1, bottom - 1), c.art);  // the picture keeps its 20 by 10 units
+    EXPECT_FALSE(inked(px(right + 1, 11)));
+    EXPECT_EQ(px(75, 15), 0xff0000ffu);
   }
 }
 
