@@ -1,6 +1,9 @@
 #include "platform/sdl/sdl_app.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -196,6 +199,11 @@ bool WindowApp::start(const RuntimeFactory& make) {
                     std::to_string(static_cast<int>(std::lround(1000 / refreshMs_))) + " Hz");
     services_->line("window: first frame presented");
   }
+#ifdef __GLIBC__
+  // Reading the document leaves its freed tree in the loading thread's heap, which glibc keeps
+  // resident for a thread that will never allocate again: given back once the frame is shown.
+  malloc_trim(0);
+#endif
   return true;
 }
 

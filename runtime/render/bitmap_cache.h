@@ -15,10 +15,11 @@ namespace zl {
 
 class BitmapCache {
  public:
-  // The bounds, in bytes of pixels, sized for a phone. One of the book's drawings (400 by 300
-  // units) takes about 1 MiB at 1.44 pixels a unit (a screen 1080 pixels wide): the drawn
-  // pictures' bound holds the page on show and both its neighbours with two drawings each, and
-  // the page controls' icons, so a turn either way finds its pictures ready.
+  // The bounds, in bytes of pixels, sized for a phone. Each page of the book shows one picture;
+  // a drawing (400 by 300 units) takes about 1 MiB at 1.44 pixels a unit (a screen 1080 pixels
+  // wide) and 1.8 MiB at 2: the drawn pictures' bound holds the page on show and both its
+  // neighbours at either, with the page controls' icons, so a turn either way finds its picture
+  // ready and a redraw of part of the page never decodes.
   static constexpr size_t kDrawnBytes = 6u << 20;
   // A picture drawn at a size that keeps changing (a zoom) would be decoded again for every
   // size: once asked at a second size its decoded file is kept too, within this.

@@ -24,8 +24,9 @@ struct TextEngine::Impl {
 
  private:
   // Least recently used first; a page's fields and an input's recent states stay warm. A page
-  // of the book lays out in 10 to 60 KiB: the byte bound holds the page on show, its neighbours
-  // and the controls many times over, and the count bound the small states of an input.
+  // of the book and the controls around it lay out in 34 KiB on average and 130 at most: the
+  // byte bound holds the page on show and its neighbours many times over, and the count bound
+  // the small states of an input.
   static constexpr size_t kMaxLayouts = 2048;
   static constexpr size_t kMaxLayoutBytes = 1u << 20;
   struct Entry {
