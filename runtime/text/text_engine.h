@@ -24,8 +24,8 @@ class TextEngine {
   // Without wrapping the lines are still aligned within def.width (when set), so x is where the
   // widest line starts. An empty text is one line tall.
   Rect measure(const TextDef& def, const std::string& text);
-  // Cached by style and text; the reference holds until about two thousand other layouts have
-  // been asked for since.
+  // Cached by style and text, within a count and a byte bound; the reference holds until the
+  // next layout is asked for at least.
   const TextLayout& layout(const TextDef& def, const std::string& text);
   // Layouts shaped so far; a cached layout does not count again.
   unsigned long layoutsBuilt() const;
