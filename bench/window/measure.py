@@ -11,6 +11,7 @@
   latency   tap on Play to the first rendered sample (real X clicks and script taps), against a
             window that starts a tone on its open audio device on every release
   memory    peak resident memory after visiting every page of the book, against an empty window
+            and a window that shows one whole frame through a texture
   sync      where a long narration's sound ends against its end frame (ZELVARO_SYNC_MINUTES,
             default 10, of real time)
 
@@ -335,6 +336,9 @@ def peak_kib(pid):
 
 def memory(exe, bundle, work):
     base_kib = with_reference("empty_window", work, lambda p: peak_kib(p.pid), ["--stay"])
+    # What showing one whole frame through a texture costs the renderer itself (under Xvfb,
+    # llvmpipe compiles its textured drawing and keeps the texture in memory).
+    texture_kib = with_reference("full_redraw_window", work, lambda p: peak_kib(p.pid))
     s = Session(exe, bundle, work, verbose=False)
     try:
         s.wait(1000)
@@ -352,6 +356,9 @@ def memory(exe, bundle, work):
               "first page); empty SDL window %.1f MiB; over it %.1f MiB"
               % (peak / 1024, pages, text, start_kib / 1024, base_kib / 1024,
                  (peak - base_kib) / 1024))
+        print("memory: a window showing one frame through a texture %.1f MiB, %.1f MiB over the "
+              "empty window; zelvaro %.1f MiB over it"
+              % (texture_kib / 1024, (texture_kib - base_kib) / 1024, (peak - texture_kib) / 1024))
     finally:
         s.close()
 
