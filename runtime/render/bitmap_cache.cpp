@@ -84,7 +84,8 @@ BitmapCache::Ptr BitmapCache::scaled(const std::string& file, int width, int hei
   std::string key = render + '\n' + std::to_string(width) + 'x' + std::to_string(height);
   if (Ptr p = drawn_.find(key)) return p;
   Ptr src = source(render);
-  if (!src) return nullptr;
+  // A twice-size render that does not decode is not asked again: the file itself serves.
+  if (!src) return render == file ? nullptr : scaled(file, width, height);
   Ptr out = src->width == width && src->height == height
                 ? src
                 : std::make_shared<const PremulImage>(scaleBilinear(*src, width, height));

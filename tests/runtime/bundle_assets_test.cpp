@@ -70,6 +70,24 @@ TEST(Pictures, BrokenOrOversizedFilesAreRefusedWithAWarningNamingThem) {
   }
 }
 
+TEST(Pictures, ABrokenTwiceSizeRenderLeavesThePictureDrawnFromItsOwnFile) {
+  std::string dir = test::freshDir("pics");
+  Image own{20, 10, std::vector<uint32_t>(200, 0xff102030u)};
+  ASSERT_TRUE(writePng(own, dir + "/art.png"));
+  std::string good = test::readFile(dir + "/art.png");
+  // Its header reads, its pixels are cut off.
+  ASSERT_GT(good.size(), 33u + 20);
+  std::ofstream(dir + "/art@2x.png", std::ios::binary) << good.substr(0, good.size() - 20);
+  BitmapCache cache(dir);
+  ::testing::internal::CaptureStderr();
+  auto img = cache.scaled("art.png", 40, 20);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(img->width, 40);
+  EXPECT_EQ(img->pixels[10 * 40 + 20], 0xff102030u);
+  EXPECT_NE(err.find("art@2x.png"), std::string::npos) << err;
+}
+
 TEST(Pictures, AFileAtTheSizeLimitStillReads) {
   std::string dir = test::freshDir("pics");
   Image edge{static_cast<int>(kMaxPictureSide), 1, {}};
