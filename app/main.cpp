@@ -62,8 +62,9 @@ int runHeadless(const zl::Options& o, zl::Document doc) {
 
 #ifdef ZELVARO_WITH_SDL
 int runInWindow(const zl::Options& o) {
-  // The document is read while the window system starts, each taking tens of milliseconds; the
-  // runtime is made (and the document moved into it, never copied) once both are ready.
+  // The document is read while the window system starts and the window's renderer is made, each
+  // taking tens of milliseconds; the runtime is made (and the document moved into it, never
+  // copied) once both are ready.
   std::future<zl::Document> pending = std::async(std::launch::async, [dir = o.bundleDir] {
     return zl::loadDocumentFile(dir + "/document.json");
   });

@@ -163,6 +163,15 @@ bool WindowApp::start(const RuntimeFactory& make) {
   audio_ = std::make_unique<AudioOutput>(*mixer_, *services_);
   audioIdleCloseMs_ = options_.audioIdleCloseMs;
 
+  // The window's renderer takes longer to start than the document takes to read: it is made
+  // first, hidden, so nothing shows before the document is known to be usable.
+  view_ = std::make_unique<WindowView>();
+  if (!view_->create("Zelvaro", options_.expectedStageWidth, options_.expectedStageHeight,
+                     *services_, true)) {
+    std::fprintf(stderr, "zelvaro: cannot open the window: %s\n", SDL_GetError());
+    return false;
+  }
+
   rt_ = make(services_->services());
   if (!rt_) {
     std::fprintf(stderr, "zelvaro: the application could not be created\n");
@@ -171,12 +180,7 @@ bool WindowApp::start(const RuntimeFactory& make) {
   services_->attach(rt_.get());
   const Document& doc = rt_->document();
   mixer_->setPositionTolerance(1.5 / std::max(1.0, doc.frameRate));
-
-  view_ = std::make_unique<WindowView>();
-  if (!view_->create("Zelvaro", doc.width, doc.height, *services_)) {
-    std::fprintf(stderr, "zelvaro: cannot open the window: %s\n", SDL_GetError());
-    return false;
-  }
+  view_->show(doc.width, doc.height);
   services_->setWindow(view_->window());
   // A scripted run has nobody to click a notice away: it shows in the title bar only.
   services_->setModalNotices(!scripted_);

@@ -18,8 +18,12 @@ struct WindowOptions {
   // The audio device closes after this long without sound (its thread would wake every buffer
   // for nothing) and opens again for the next sound.
   double audioIdleCloseMs = 10000;
+  // The stage size the window is made for while the document is still being read (the
+  // renderer's start is most of start-up); refitted before it shows if the document differs.
+  double expectedStageWidth = 750, expectedStageHeight = 1334;
 };
 
+// Called once the window and its renderer exist (hidden): it may wait for the document.
 using RuntimeFactory = std::function<std::unique_ptr<Runtime>(Services)>;
 // Runs a script against the window platform through a DriverHost; returns the exit status.
 using ScriptRunner = std::function<int(Runtime&, DriverHost&)>;

@@ -11,19 +11,29 @@ WindowView::~WindowView() {
   if (window_) SDL_DestroyWindow(window_);
 }
 
-bool WindowView::create(const std::string& title, double stageW, double stageH, DebugLog& log) {
-  stageW_ = stageW;
-  stageH_ = stageH;
-  // The largest portrait window at no more than the stage's own size that fits the screen.
-  int w = static_cast<int>(stageW), h = static_cast<int>(stageH);
+namespace {
+// The largest portrait window at no more than the stage's own size that fits the screen.
+SDL_Point windowSizeFor(double stageW, double stageH) {
+  SDL_Point size{static_cast<int>(stageW), static_cast<int>(stageH)};
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
     const double s = std::min({1.0, usable.w * 0.95 / stageW, usable.h * 0.9 / stageH});
-    w = std::max(1, static_cast<int>(stageW * s));
-    h = std::max(1, static_cast<int>(stageH * s));
+    size.x = std::max(1, static_cast<int>(stageW * s));
+    size.y = std::max(1, static_cast<int>(stageH * s));
   }
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  return size;
+}
+}  // namespace
+
+bool WindowView::create(const std::string& title, double stageW, double stageH, DebugLog& log,
+                        bool hidden) {
+  stageW_ = stageW;
+  stageH_ = stageH;
+  const SDL_Point size = windowSizeFor(stageW, stageH);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (hidden) flags |= SDL_WINDOW_HIDDEN;
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                             size.y, flags);
   if (!window_) {
     log.line(std::string("window: cannot create: ") + SDL_GetError());
     return false;
@@ -41,6 +51,18 @@ bool WindowView::create(const std::string& title, double stageW, double stageH, 
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   }
   return true;
+}
+
+void WindowView::show(double stageW, double stageH) {
+  if (!window_) return;
+  if (stageW != stageW_ || stageH != stageH_) {
+    stageW_ = stageW;
+    stageH_ = stageH;
+    const SDL_Point size = windowSizeFor(stageW, stageH);
+    SDL_SetWindowSize(window_, size.x, size.y);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  SDL_ShowWindow(window_);
 }
 
 double WindowView::refreshMs() const {

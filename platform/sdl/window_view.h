@@ -20,8 +20,12 @@ class WindowView {
   WindowView(const WindowView&) = delete;
   WindowView& operator=(const WindowView&) = delete;
 
-  // Opens a portrait window that fits the screen; false with the reason logged.
-  bool create(const std::string& title, double stageW, double stageH, DebugLog& log);
+  // Opens a portrait window that fits the screen, with its renderer; false with the reason
+  // logged. Hidden, it is mapped only by show(), once the stage's own size is known.
+  bool create(const std::string& title, double stageW, double stageH, DebugLog& log,
+              bool hidden = false);
+  // Shows a hidden window, first refitted to `stageW` by `stageH` if create() was told another.
+  void show(double stageW, double stageH);
   SDL_Window* window() const { return window_; }
   double refreshMs() const;  // the display's frame period
   const std::string& rendererName() const { return rendererName_; }
