@@ -62,20 +62,23 @@ int runHeadless(const zl::Options& o, zl::Document doc) {
 
 #ifdef ZELVARO_WITH_SDL
 int runInWindow(const zl::Options& o) {
-  // The document is read while the window system starts and the window's renderer is made, each
-  // taking tens of milliseconds; the runtime is made (and the document moved into it, never
-  // copied) once both are ready.
-  std::future<zl::Document> pending = std::async(std::launch::async, [dir = o.bundleDir] {
-    return zl::loadDocumentFile(dir + "/document.json");
-  });
+  // The document is read while the window's renderer is made, each taking tens of
+  // milliseconds; the runtime is made (and the document moved into it, never copied) once both
+  // are ready.
+  const std::string documentPath = o.bundleDir + "/document.json";
+  std::future<zl::Document> pending;
   zl::sdl::WindowOptions w;
   w.bundleDir = o.bundleDir;
   w.dataDir = o.dataDir;
   w.verbose = o.verbose;
-  auto factory = [&](zl::Services s) -> std::unique_ptr<zl::Runtime> {
+  zl::sdl::RuntimeFactory factory;
+  factory.load = [&] {
+    pending = std::async(std::launch::async, [&] { return zl::loadDocumentFile(documentPath); });
+  };
+  factory.make = [&](zl::Services s) -> std::unique_ptr<zl::Runtime> {
     zl::Document doc;
     try {
-      doc = pending.get();
+      doc = pending.valid() ? pending.get() : zl::loadDocumentFile(documentPath);
     } catch (const zl::DocumentError& e) {
       std::cerr << e.what() << '\n';
       return nullptr;

@@ -157,6 +157,7 @@ bool WindowApp::start(const RuntimeFactory& make) {
     return false;
   }
   sdlStarted_ = true;
+  if (make.load) make.load();
   services_ = std::make_unique<WindowServices>(chooseDataDir(options_), options_.bundleDir,
                                                options_.verbose);
   mixer_ = std::make_unique<Mixer>();
@@ -172,7 +173,7 @@ bool WindowApp::start(const RuntimeFactory& make) {
     return false;
   }
 
-  rt_ = make(services_->services());
+  rt_ = make.make(services_->services());
   if (!rt_) {
     std::fprintf(stderr, "zelvaro: the application could not be created\n");
     return false;

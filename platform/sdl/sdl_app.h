@@ -23,8 +23,15 @@ struct WindowOptions {
   double expectedStageWidth = 750, expectedStageHeight = 1334;
 };
 
-// Called once the window and its renderer exist (hidden): it may wait for the document.
-using RuntimeFactory = std::function<std::unique_ptr<Runtime>(Services)>;
+// How the window gets its runtime. `load` runs as soon as the window system is up and may start
+// threads of its own, which must not exist before: Xlib reads its start-up files through stdio,
+// which takes a lock per character once the process has a second thread (here SDL_Init's time
+// doubles). `make` runs once the window and its renderer exist, still hidden, and may wait for
+// what `load` began.
+struct RuntimeFactory {
+  std::function<void()> load;
+  std::function<std::unique_ptr<Runtime>(Services)> make;
+};
 // Runs a script against the window platform through a DriverHost; returns the exit status.
 using ScriptRunner = std::function<int(Runtime&, DriverHost&)>;
 
