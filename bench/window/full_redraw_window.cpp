@@ -1,6 +1,8 @@
 // The reference for a page turn: on every release of the mouse button it redraws a whole
 // 750 by 1334 frame, uploads all of it into a streaming texture and presents it, as a window
 // with no damage tracking would, and prints the time from handling the release to the present.
+// Its first frame is drawn the same way, so it is also the start-up reference for a window that
+// shows a picture of its own.
 
 #include <SDL.h>
 

@@ -1,8 +1,9 @@
 """Whole-process measurements of the window build, each beside a minimal SDL2 reference program
 (in this folder) measured in the same run:
 
-  startup   process start to first presented frame, against an empty SDL window; runs spaced
-            apart and alternating which goes first
+  startup   process start to first presented frame, against an empty SDL window and a window
+            whose first frame is a whole stage uploaded as a texture; runs spaced apart and
+            taking turns at going first
   idle      wake-ups per second (context switches of all threads) on the start screen, on a
             still page and on a page whose recitation was stopped, against an empty SDL window
             waiting on events
@@ -88,7 +89,8 @@ def reference_lines(p, pattern, count, timeout=10):
     return out
 
 
-def time_to_first_frame(args, env=None):
+def time_to_first_frame(args, env=None, stop=False):
+    """`stop`: a program that stays after its first frame is sent SIGTERM (SDL's quit)."""
     t0 = time.perf_counter()
     p = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                          stderr=subprocess.PIPE, text=True, env=env)
@@ -98,6 +100,8 @@ def time_to_first_frame(args, env=None):
             break
     else:
         raise RuntimeError("no first frame from " + args[0])
+    if stop:
+        p.terminate()
     p.stdin.close()
     p.stderr.close()
     p.wait()
@@ -105,26 +109,38 @@ def time_to_first_frame(args, env=None):
 
 
 def startup(exe, bundle, work, runs=8, gap_s=1.0):
-    base = build_reference(work, "empty_window")
     env = dict(os.environ, SDL_AUDIODRIVER="dummy")
-    app = [exe, "--bundle", bundle, "--data-dir", os.path.join(work, "data"), "--verbose",
-           "--script", "-"]
-    time_to_first_frame([base])  # warm the caches for both
-    time_to_first_frame(app, env)
-    b, a = [], []
+    # The empty window presents a cleared frame; any window that shows a picture of its own also
+    # creates a texture, uploads it and draws it, which with a software GL costs about as much
+    # again as the clear (the shader for textured drawing is compiled on first use).
+    programs = {
+        "empty": lambda: time_to_first_frame([build_reference(work, "empty_window")]),
+        "texture": lambda: time_to_first_frame([build_reference(work, "full_redraw_window")],
+                                               stop=True),
+        "zelvaro": lambda: time_to_first_frame(
+            [exe, "--bundle", bundle, "--data-dir", os.path.join(work, "data"), "--verbose",
+             "--script", "-"], env),
+    }
+    for run in programs.values():
+        run()  # warm the caches for all
+    times = {name: [] for name in programs}
+    names = list(programs)
     for i in range(runs):
-        # Spaced apart, so no run starts in the previous one's teardown, and in turn first.
-        for which in ((base, app) if i % 2 == 0 else (app, base)):
+        # Spaced apart, so no run starts in the previous one's teardown, and each in turn first.
+        for name in names[i % len(names):] + names[:i % len(names)]:
             time.sleep(gap_s)
-            if which is base:
-                b.append(time_to_first_frame([base]))
-            else:
-                a.append(time_to_first_frame(app, env))
-    mb, ma = statistics.median(b), statistics.median(a)
-    pairs = statistics.median(x / y for x, y in zip(a, b))
-    print("startup: empty SDL window %.1f ms, zelvaro %.1f ms (medians of %d, %.1f s apart, "
-          "alternating), ratio of medians %.2f, median of pair ratios %.2f"
-          % (mb, ma, runs, gap_s, ma / mb, pairs))
+            times[name].append(programs[name]())
+    med = {name: statistics.median(t) for name, t in times.items()}
+
+    def pairs(name):
+        return statistics.median(x / y for x, y in zip(times["zelvaro"], times[name]))
+    print("startup: empty SDL window %.1f ms, window showing one whole-stage texture %.1f ms, "
+          "zelvaro %.1f ms (medians of %d, %.1f s apart, taking turns first); against the empty "
+          "window: ratio of medians %.2f, median of pair ratios %.2f; against the texture "
+          "window: %.2f, %.2f"
+          % (med["empty"], med["texture"], med["zelvaro"], runs, gap_s,
+             med["zelvaro"] / med["empty"], pairs("empty"), med["zelvaro"] / med["texture"],
+             pairs("texture")))
 
 
 def context_switches(pid):
