@@ -1,0 +1,97 @@
+// The window's start on SDL's offscreen "dummy" video driver: the window is made hidden before
+// the document is known and shows at the document's own stage size; the application's loading
+// starts only once the window system is up, and a refused document never shows a window.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/sdl/sdl_app.h"
+#include "platform/sdl/window_view.h"
+#include "tests/support/fixture.h"
+
+namespace zl::sdl {
+namespace {
+
+struct Lines : DebugLog {
+  void line(const std::string& text) override { lines.push_back(text); }
+  std::vector<std::string> lines;
+};
+
+struct DummyVideo {
+  DummyVideo() {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ok = SDL_Init(SDL_INIT_VIDEO) == 0;
+  }
+  ~DummyVideo() { SDL_Quit(); }
+  bool ok = false;
+};
+
+SDL_Point sizeOf(const WindowView& v) {
+  SDL_Point p{};
+  SDL_GetWindowSize(v.window(), &p.x, &p.y);
+  return p;
+}
+
+bool shown(const WindowView& v) { return (SDL_GetWindowFlags(v.window()) & SDL_WINDOW_SHOWN) != 0; }
+
+TEST(WindowStart, AHiddenWindowShowsAtTheStageItIsGiven) {
+  DummyVideo video;
+  if (!video.ok) GTEST_SKIP() << "no SDL dummy video driver";
+  Lines log;
+  struct Case {
+    const char* what;
+    double w, h;
+  };
+  // The dummy display is small, so each stage is scaled to fit it, as on a small screen.
+  const Case cases[] = {{"the expected stage", 750, 1334},
+                        {"a smaller, wider stage", 600, 800},
+                        {"a tiny stage, shown at its own size", 120, 200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WindowView direct, refitted;
+    ASSERT_TRUE(direct.create("direct", c.w, c.h, log));
+    ASSERT_TRUE(refitted.create("refitted", 750, 1334, log, true));
+    EXPECT_TRUE(shown(direct));
+    EXPECT_FALSE(shown(refitted)) << "nothing shows before the document is read";
+    refitted.show(c.w, c.h);
+    EXPECT_TRUE(shown(refitted));
+    EXPECT_EQ(sizeOf(refitted).x, sizeOf(direct).x);
+    EXPECT_EQ(sizeOf(refitted).y, sizeOf(direct).y);
+  }
+  EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(WindowStart, LoadingBeginsWithTheWindowSystemAndARefusalShowsNoWindow) {
+  if (!DummyVideo().ok) GTEST_SKIP() << "no SDL dummy video driver";
+  WindowOptions o;
+  o.bundleDir = ZL_BUNDLE;
+  o.dataDir = test::freshDir("window-start");
+  std::vector<std::string> steps;
+  RuntimeFactory factory;
+  factory.load = [&] {
+    steps.push_back(SDL_WasInit(SDL_INIT_VIDEO) ? "load after SDL_Init" : "load before SDL_Init");
+  };
+  factory.make = [&](Services) -> std::unique_ptr<Runtime> {
+    // The window and its renderer exist by now, still hidden.
+    SDL_Window* w = SDL_GetWindowFromID(1);
+    for (Uint32 id = 2; !w && id < 16; ++id) w = SDL_GetWindowFromID(id);
+    if (!w)
+      steps.push_back("make without a window");
+    else
+      steps.push_back(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN ? "make, window shown"
+                                                               : "make, window hidden");
+    return nullptr;  // as for a document that is refused
+  };
+  ::testing::internal::CaptureStderr();
+  const int code = runWindow(o, factory);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(err.find("could not be created"), std::string::npos) << err;
+  EXPECT_EQ(steps, (std::vector<std::string>{"load after SDL_Init", "make, window hidden"}));
+}
+
+}  // namespace
+}  // namespace zl::sdl
