@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <set>
 
 #include "platform/sdl/audio_output.h"
@@ -52,6 +53,12 @@ std::string chooseDataDir(const WindowOptions& o) {
   while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
   return dir.empty() ? "." : dir;
 }
+
+// Lines kept until the log they belong in may be written.
+struct BufferedLog : DebugLog {
+  void line(const std::string& text) override { lines.push_back(text); }
+  std::vector<std::string> lines;
+};
 
 // The whole window platform for one run: loop, input, drawing, sound and the driver's host.
 class WindowApp final : public DriverHost {
@@ -164,21 +171,52 @@ bool WindowApp::start(const RuntimeFactory& make) {
   audio_ = std::make_unique<AudioOutput>(*mixer_, *services_);
   audioIdleCloseMs_ = options_.audioIdleCloseMs;
 
-  // The window's renderer takes longer to start than the document takes to read: it is made
-  // first, hidden, so nothing shows before the document is known to be usable.
+  // The window's renderer takes longest to start. Meanwhile a thread makes the runtime (once
+  // the document is read), builds the start screen and composes its first frame; it touches
+  // nothing of SDL's (the services defer what must run here) and the main thread touches
+  // nothing of the runtime's until it is done. The window is made hidden, so nothing shows
+  // before the document is known to be usable.
+  const double stageW = options_.expectedStageWidth, stageH = options_.expectedStageHeight;
+  struct FirstFrame {
+    std::unique_ptr<Runtime> rt;
+    std::optional<Image> frame;  // composed at `scale`, when the stage is the one expected
+  };
+  const double scale = WindowView::expectedScale(stageW, stageH);
+  std::future<FirstFrame> first =
+      std::async(std::launch::async, [&, services = services_->services()] {
+        FirstFrame f;
+        f.rt = make.make(services);
+        if (!f.rt) return f;
+        if (!f.rt->text()) {
+          text_ = std::make_unique<TextEngine>(options_.bundleDir + "/fonts");
+          f.rt->setTextEngine(text_.get());
+        }
+        compositor_ = std::make_unique<Compositor>(options_.bundleDir, *f.rt->text());
+        f.rt->start();
+        f.rt->runPosted();
+        const Document& doc = f.rt->document();
+        if (doc.width == stageW && doc.height == stageH) {
+          f.frame.emplace();
+          compositor_->draw(f.rt->stage(), *f.frame, stageW, stageH, scale, true);
+        }
+        return f;
+      });
   view_ = std::make_unique<WindowView>();
-  if (!view_->create("Zelvaro", options_.expectedStageWidth, options_.expectedStageHeight,
-                     *services_, true)) {
+  BufferedLog windowLog;  // the services' log is the thread's meanwhile
+  const bool opened = view_->create("Zelvaro", stageW, stageH, windowLog, true);
+  FirstFrame made = first.get();
+  for (const std::string& l : windowLog.lines) services_->line(l);
+  if (!opened) {
     std::fprintf(stderr, "zelvaro: cannot open the window: %s\n", SDL_GetError());
     return false;
   }
-
-  rt_ = make.make(services_->services());
+  rt_ = std::move(made.rt);
   if (!rt_) {
     std::fprintf(stderr, "zelvaro: the application could not be created\n");
     return false;
   }
   services_->attach(rt_.get());
+  services_->applyKeepAwake();
   const Document& doc = rt_->document();
   mixer_->setPositionTolerance(1.5 / std::max(1.0, doc.frameRate));
   view_->show(doc.width, doc.height);
@@ -188,15 +226,9 @@ bool WindowApp::start(const RuntimeFactory& make) {
   refreshMs_ = view_->refreshMs();
   SDL_StopTextInput();  // on only while an input text has the focus
 
-  if (!rt_->text()) {
-    text_ = std::make_unique<TextEngine>(options_.bundleDir + "/fonts");
-    rt_->setTextEngine(text_.get());
-  }
-  compositor_ = std::make_unique<Compositor>(options_.bundleDir, *rt_->text());
-
+  // The document's clock starts at the first frame, as the start screen's frame 1 is shown.
   clock_.update(monoMs(), std::nullopt);
-  rt_->start();
-  rt_->runPosted();
+  if (made.frame) view_->adoptFrame(std::move(*made.frame), scale);
   draw();
   if (services_->verbose()) {
     services_->line("window: renderer " + view_->rendererName() +

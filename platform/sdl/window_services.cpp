@@ -168,10 +168,17 @@ bool WindowServices::open(const std::string& url) {
 }
 
 void WindowServices::keepAwake(bool on) {
-  if (on)
+  awakeAsked_ = on;
+  if (std::this_thread::get_id() == mainThread_) applyKeepAwake();
+}
+
+void WindowServices::applyKeepAwake() {
+  if (!awakeAsked_) return;
+  if (*awakeAsked_)
     SDL_DisableScreenSaver();
   else
     SDL_EnableScreenSaver();
+  awakeAsked_.reset();
 }
 
 json WindowServices::recorded() const {

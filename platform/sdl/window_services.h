@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/core/lifetime.h"
@@ -53,7 +54,10 @@ class WindowServices final : public Lifetime,
   // UrlService
   bool open(const std::string& url) override;
   // SystemService
+  // SDL's screen saver belongs to the main thread: asked elsewhere (the start screen is built
+  // on a thread while the window starts), it is applied by applyKeepAwake() on the main thread.
   void keepAwake(bool on) override;
+  void applyKeepAwake();
   void exit() override { exitRequested_ = true; }
 
   // The main loop shows a requested dialog between frames: the box is modal and blocks.
@@ -80,6 +84,8 @@ class WindowServices final : public Lifetime,
   SDL_Window* window_ = nullptr;
   std::optional<Dialog> dialog_;
   ServiceRecord record_;
+  std::thread::id mainThread_ = std::this_thread::get_id();
+  std::optional<bool> awakeAsked_;  // not yet applied
   bool exitRequested_ = false;
   bool modalNotices_ = true;
   int shareCount_ = 0;

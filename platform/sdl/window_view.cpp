@@ -65,6 +65,16 @@ void WindowView::show(double stageW, double stageH) {
   SDL_ShowWindow(window_);
 }
 
+double WindowView::expectedScale(double stageW, double stageH) {
+  const SDL_Point size = windowSizeFor(stageW, stageH);
+  return fitStage(stageW, stageH, size.x, size.y).scale;
+}
+
+void WindowView::adoptFrame(Image frame, double scale) {
+  frame_ = std::move(frame);
+  adoptedScale_ = scale;
+}
+
 double WindowView::refreshMs() const {
   SDL_DisplayMode mode;
   if (window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
@@ -94,8 +104,10 @@ void WindowView::present(const DisplayObject& top, Compositor& compositor, bool 
       frame_.height == fh)
     plan = compositor.plan(damage, fw, fh, b.scale);
   std::vector<SDL_Rect> upload;
+  const bool adopted = adoptedScale_ == b.scale && frame_.width == fw && frame_.height == fh;
+  adoptedScale_.reset();
   if (plan.full) {
-    compositor.draw(top, frame_, stageW_, stageH_, b.scale, true);
+    if (!adopted) compositor.draw(top, frame_, stageW_, stageH_, b.scale, true);
   } else {
     for (const PixelRect& r : plan.rects)
       if (compositor.drawRegion(top, frame_, b.scale, r))

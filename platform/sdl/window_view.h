@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 
 #include "runtime/display/display_object.h"
@@ -26,6 +27,12 @@ class WindowView {
               bool hidden = false);
   // Shows a hidden window, first refitted to `stageW` by `stageH` if create() was told another.
   void show(double stageW, double stageH);
+  // The scale a window that create() makes for this stage will draw it at, known before the
+  // window is (on a display of as many pixels as points).
+  static double expectedScale(double stageW, double stageH);
+  // A first frame composed elsewhere at `scale`, with tracking, while the window started: the
+  // next whole present shows it rather than composing again, if the drawable needs that scale.
+  void adoptFrame(Image frame, double scale);
   SDL_Window* window() const { return window_; }
   double refreshMs() const;  // the display's frame period
   const std::string& rendererName() const { return rendererName_; }
@@ -63,6 +70,7 @@ class WindowView {
   Stats stats_;
   bool vsync_ = false;
   Image frame_;  // what is on show
+  std::optional<double> adoptedScale_;
 };
 
 }  // namespace zl::sdl

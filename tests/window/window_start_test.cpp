@@ -1,15 +1,21 @@
 // The window's start on SDL's offscreen "dummy" video driver: the window is made hidden before
 // the document is known and shows at the document's own stage size; the application's loading
-// starts only once the window system is up, and a refused document never shows a window.
+// starts only once the window system is up, and a refused document never shows a window; the
+// first frame, composed on a thread meanwhile, is shown as it is; the screen is kept awake from
+// the main thread.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sdl/sdl_app.h"
+#include "platform/sdl/window_services.h"
 #include "platform/sdl/window_view.h"
+#include "runtime/text/text_engine.h"
 #include "tests/support/fixture.h"
 
 namespace zl::sdl {
@@ -91,6 +97,64 @@ TEST(WindowStart, LoadingBeginsWithTheWindowSystemAndARefusalShowsNoWindow) {
   EXPECT_EQ(code, 1);
   EXPECT_NE(err.find("could not be created"), std::string::npos) << err;
   EXPECT_EQ(steps, (std::vector<std::string>{"load after SDL_Init", "make, window hidden"}));
+}
+
+TEST(WindowStart, AFrameComposedElsewhereShowsAsItIsOnlyAtTheScaleTheWindowNeeds) {
+  DummyVideo video;
+  if (!video.ok) GTEST_SKIP() << "no SDL dummy video driver";
+  test::Harness h(test::fixtureDocument());
+  h.rt->start();
+  TextEngine text(std::string(ZL_BUNDLE) + "/fonts");
+  Compositor compositor(ZL_FIXTURES, text);
+  Lines log;
+  const double scale = WindowView::expectedScale(750, 1334);
+  struct Case {
+    const char* what;
+    double drawnAt;
+    bool shownAsItIs;
+  };
+  const Case cases[] = {{"drawn at the window's scale", scale, true},
+                        {"drawn at another scale", scale * 0.5, false}};
+  const uint32_t green = 0xff00ff00u;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WindowView view;
+    ASSERT_TRUE(view.create("first", 750, 1334, log));
+    const int fw = static_cast<int>(std::lround(750 * c.drawnAt));
+    const int fh = static_cast<int>(std::lround(1334 * c.drawnAt));
+    view.adoptFrame(Image{fw, fh, std::vector<uint32_t>(static_cast<size_t>(fw) * fh, green)},
+                    c.drawnAt);
+    view.present(h.rt->stage(), compositor, true, h.rt->takeDamage());
+    // The root's background box covers the stage's corner; the adopted frame is green all over.
+    SDL_Renderer* r = SDL_GetRenderer(view.window());
+    ASSERT_NE(r, nullptr);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(r, &ow, &oh);
+    const Letterbox b = fitStage(750, 1334, ow, oh);
+    SDL_Rect at{b.x + static_cast<int>(10 * b.scale), b.y + static_cast<int>(10 * b.scale), 1, 1};
+    uint32_t px = 0;
+    ASSERT_EQ(SDL_RenderReadPixels(r, &at, SDL_PIXELFORMAT_ARGB8888, &px, 4), 0) << SDL_GetError();
+    EXPECT_EQ(px == green, c.shownAsItIs) << std::hex << px;
+    if (!c.shownAsItIs) {
+      EXPECT_EQ(px, 0xffff3366u) << "the stage, composed";
+    }
+  }
+}
+
+TEST(WindowStart, KeepingTheScreenAwakeAskedOffTheMainThreadWaitsForIt) {
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  DummyVideo video;
+  if (!video.ok) GTEST_SKIP() << "no SDL dummy video driver";
+  WindowServices services(test::freshDir("awake"), ZL_BUNDLE, false);
+  ASSERT_TRUE(SDL_IsScreenSaverEnabled());
+  std::thread([&] { services.keepAwake(true); }).join();
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "SDL is not called from the thread";
+  services.applyKeepAwake();
+  EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+  services.applyKeepAwake();  // nothing more asked
+  EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+  services.keepAwake(false);  // on the main thread: at once
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled());
 }
 
 }  // namespace
