@@ -4,6 +4,7 @@
 // turn, the whole stage composed, uploaded into the window's texture and presented. SDL's offscreen
 // "dummy" video driver stands in for the display, with its software renderer, so the upload is a
 // real texture update; the same loop without the turn and with a page-number change beside it.
+// Beside it the turn to a page the idle window prepared beforehand, with caches as fresh.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -32,28 +33,44 @@ struct Window {
   zl::sdl::WindowView view;
 };
 
-void BM_PageTurnToUnseenPageColdCachesWithUpload(benchmark::State& state) {
+// Cold: the text engine and compositor start empty, as on a page never drawn. Prepared: the
+// page before the new one is drawn and then, untimed, its neighbours made ready as the idle
+// window does.
+void pageTurn(benchmark::State& state, bool prepared) {
   Window w;
   if (!w.ok) return state.SkipWithError("no SDL dummy video driver");
   bench::Book b;
   int page = 1;
+  long items = 0;
   std::unique_ptr<zl::Compositor> compositor;
   for (auto _ : state) {
     state.PauseTiming();
-    // Cold: the text engine and compositor start empty, as on a page never drawn.
     compositor.reset();
     b.text = std::make_unique<zl::TextEngine>(bench::fonts());
     b.rt->setTextEngine(b.text.get());
     compositor = std::make_unique<zl::Compositor>(ZL_BUNDLE, *b.text);
+    page = page % 176 + 2;  // 3, 5 .. 177, then round again
+    if (prepared) b.turnTo(page - 1);
     w.view.present(b.rt->stage(), *compositor, true, b.rt->takeDamage());
-    page = page % 176 + 2;  // 2 .. 177, then round again
+    if (prepared)
+      while (b.rt->preparation().step(*compositor)) ++items;
     state.ResumeTiming();
     b.turnTo(page);
     w.view.present(b.rt->stage(), *compositor, false, b.rt->takeDamage());
   }
   state.counters["whole_frames"] = static_cast<double>(w.view.stats().full);
+  if (prepared)
+    state.counters["items_prepared"] =
+        static_cast<double>(items) / static_cast<double>(state.iterations());
+}
+
+void BM_PageTurnToUnseenPageColdCachesWithUpload(benchmark::State& state) {
+  pageTurn(state, false);
 }
 BENCHMARK(BM_PageTurnToUnseenPageColdCachesWithUpload)->Unit(benchmark::kMillisecond);
+
+void BM_PageTurnToPreparedPageWithUpload(benchmark::State& state) { pageTurn(state, true); }
+BENCHMARK(BM_PageTurnToPreparedPageWithUpload)->Unit(benchmark::kMillisecond);
 
 // Page 12 on show in the window, composed once.
 struct ShownPage {

@@ -53,6 +53,15 @@ void mcCon_18::enterPage(int page) {
   if (kind != PageKind::ContentSlot) restart(pageSlot);
   restart(contentSlot);
   if (kind == PageKind::Last) wireDonations();
+  prepareNeighbours(page);
+}
+
+void mcCon_18::prepareNeighbours(int page) {
+  // Reading goes forward more often than back: the next page is made ready first.
+  std::vector<int> near;
+  if (page < totalFrames()) near.push_back(page + 1);
+  if (page > 1) near.push_back(page - 1);
+  runtime().prepareFrames(*this, std::move(near));
 }
 
 void mcCon_18::setClipScroll() {

@@ -34,6 +34,8 @@ class mcCon_18 : public Clip {
  private:
   void enterPage(int page);
   void restart(Clip* slot);
+  // The pages either side of the one on show, made ready while the window idles.
+  void prepareNeighbours(int page);
   void wireDonations();
 };
 

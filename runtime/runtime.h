@@ -14,6 +14,7 @@
 #include "runtime/display/elements.h"
 #include "runtime/events/owner_keyed_list.h"
 #include "runtime/render/damage.h"
+#include "runtime/render/frame_preparation.h"
 #include "runtime/services/services.h"
 #include "runtime/sound/sound_model.h"
 
@@ -156,6 +157,13 @@ class Runtime : public Lifetime {
   static constexpr size_t kDamageLimit = 48;  // more changes than this: the whole stage
   unsigned long version() const { return version_; }
 
+  // Frames of `clip` likely to be shown next, made ready while the platform idles (it steps
+  // the preparation); replaces the last request.
+  void prepareFrames(const Clip& clip, std::vector<int> frames) {
+    preparation_.request(clip, std::move(frames));
+  }
+  FramePreparation& preparation() { return preparation_; }
+
   // The application's shared state for the dump.
   void setStatics(std::function<nlohmann::json()> f) { statics_ = std::move(f); }
   nlohmann::json statics() const { return statics_ ? statics_() : nlohmann::json::object(); }
@@ -195,6 +203,7 @@ class Runtime : public Lifetime {
   };
 
   Document doc_;
+  FramePreparation preparation_{doc_};
   ClassRegistry classes_;
   Services services_;
   TextEngine* text_ = nullptr;

@@ -7,7 +7,8 @@
   idle      wake-ups per second (context switches of all threads) on the start screen, on a
             still page and on a page whose recitation was stopped, against an empty SDL window
             waiting on events
-  pageturn  release of a real click on Next to the new page presented, against a window that
+  pageturn  release of a real click on Next to the new page presented, with the neighbouring
+            pages prepared while idle and without (ZELVARO_PREPARE=0), against a window that
             redraws, uploads and presents a whole frame on every release
   latency   tap on Play to the first rendered sample (real X clicks and script taps), against a
             window that starts a tone on its open audio device on every release
@@ -210,6 +211,28 @@ def idle(exe, bundle, work):
           % (base, ", ".join("%s %.1f" % f for f in figures)))
 
 
+def zelvaro_turns(exe, bundle, work, clicker, turns, prepare):
+    """Release to presented frame of each click on Next, each to a page not seen before; with
+    `prepare` off the window does not make the neighbouring pages ready while it idles."""
+    s = Session(exe, bundle, work, extra_env=None if prepare else {"ZELVARO_PREPARE": "0"})
+    try:
+        s.wait(1000)
+        s.send("tap mcPlay.btnPlay")
+        s.wait(600)
+        box = bounding_box(grab_screen())
+        nxt = s.get("btnNext")
+        mark = len(s.stderr_text().splitlines())
+        for _ in range(turns):
+            clicker.click(*screen_point(nxt, box))
+            s.wait(400)
+        times = [float(m.group(1)) for m in
+                 re.finditer(r"release to presented frame ([\d.]+) ms \(whole stage\)",
+                             "\n".join(s.stderr_text().splitlines()[mark:]))]
+        return times, (s.get("txtPage") or {}).get("text")
+    finally:
+        s.close()
+
+
 def pageturn(exe, bundle, work, turns=12):
     try:
         clicker = XClicker()
@@ -223,30 +246,19 @@ def pageturn(exe, bundle, work, turns=12):
         return reference_lines(ref, r"release to presented frame ([\d.]+) ms", turns)
 
     base = with_reference("full_redraw_window", work, clicks)
-    s = Session(exe, bundle, work)
-    try:
-        s.wait(1000)
-        s.send("tap mcPlay.btnPlay")
-        s.wait(600)
-        box = bounding_box(grab_screen())
-        nxt = s.get("btnNext")
-        mark = len(s.stderr_text().splitlines())
-        for _ in range(turns):  # each to a page not seen before
-            clicker.click(*screen_point(nxt, box))
-            s.wait(400)
-        app = [float(m.group(1)) for m in
-               re.finditer(r"release to presented frame ([\d.]+) ms \(whole stage\)",
-                           "\n".join(s.stderr_text().splitlines()[mark:]))]
-        page = (s.get("txtPage") or {}).get("text")
-    finally:
-        s.close()
-    if not base or not app:
-        print("pageturn: no figures (reference %d, zelvaro %d)" % (len(base), len(app)))
+    # Each turn goes to a page not seen before; the window prepares the next one while it waits
+    # between clicks, unless told not to.
+    app, page = zelvaro_turns(exe, bundle, work, clicker, turns, prepare=True)
+    cold, _ = zelvaro_turns(exe, bundle, work, clicker, turns, prepare=False)
+    if not base or not app or not cold:
+        print("pageturn: no figures (reference %d, zelvaro %d, unprepared %d)"
+              % (len(base), len(app), len(cold)))
         return
-    mb, ma = statistics.median(base), statistics.median(app)
+    mb, ma, mc = statistics.median(base), statistics.median(app), statistics.median(cold)
     print("pageturn: release to presented frame, reference full redraw median %.2f ms (%d), "
-          "zelvaro page turn median %.2f ms, max %.2f ms (%d turns, to page %s), ratio %.2f"
-          % (mb, len(base), ma, max(app), len(app), page, ma / mb))
+          "zelvaro page turn median %.2f ms, max %.2f ms (%d turns, to page %s), ratio %.2f; "
+          "without preparation median %.2f ms, max %.2f ms, ratio %.2f"
+          % (mb, len(base), ma, max(app), len(app), page, ma / mb, mc, max(cold), mc / mb))
 
 
 def open_narration_page(s):

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <set>
@@ -92,10 +93,14 @@ class WindowApp final : public DriverHost {
   void draw();
   void followFocus();
   void flushMixerLog();
+  // Idle work: one item of the neighbouring frames' preparation when nothing else is to do.
+  bool mayPrepare(bool eventWaiting) const;
+  void prepareOne();
   std::string bundlePath(const std::string& file) const;
 
   WindowOptions options_;
   bool scripted_ = false;
+  bool prepare_ = true;  // off only to measure a turn without it
   bool sdlStarted_ = false;
   bool quit_ = false;
   std::unique_ptr<WindowServices> services_;
@@ -170,6 +175,7 @@ bool WindowApp::start(const RuntimeFactory& make) {
   mixer_ = std::make_unique<Mixer>();
   audio_ = std::make_unique<AudioOutput>(*mixer_, *services_);
   audioIdleCloseMs_ = options_.audioIdleCloseMs;
+  if (const char* p = std::getenv("ZELVARO_PREPARE")) prepare_ = std::string(p) != "0";
 
   // The window's renderer takes longest to start. Meanwhile a thread makes the runtime (once
   // the document is read), builds the start screen and composes its first frame; it touches
@@ -281,6 +287,8 @@ double WindowApp::waitBudgetMs(std::optional<double> deadline) const {
   if (audio_->isOpen() && !mixer_->audible())
     budget = std::min(budget, lastAudibleMs_ + audioIdleCloseMs_ - now);
   if (deadline) budget = std::min(budget, *deadline - now);
+  // Preparation goes on between passes: the next one polls, so an event is never held.
+  if (mayPrepare(false)) budget = 0;
   return std::max(0.0, budget);
 }
 
@@ -312,6 +320,23 @@ void WindowApp::pass(std::optional<double> deadline, bool mayWait) {
   draw();
   followFocus();
   flushMixerLog();
+  prepareOne();
+}
+
+bool WindowApp::mayPrepare(bool eventWaiting) const {
+  if (!prepare_ || !rt_->preparation().pending()) return false;
+  const bool shown = presented_ && !dirty_ && rt_->version() == drawnVersion_;
+  double untilDue = rt_->nextDue() - clock_.now();
+  if (awaitingDevice_) untilDue = 0;  // the clock is held for the device's first buffer
+  return FramePreparation::mayPrepare(shown, eventWaiting, rt_->animating(), untilDue);
+}
+
+void WindowApp::prepareOne() {
+  if (!prepare_ || !rt_->preparation().pending()) return;
+  // An input that arrived meanwhile is handled first: the next pass polls for it.
+  SDL_PumpEvents();
+  const bool eventWaiting = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+  if (mayPrepare(eventWaiting)) rt_->preparation().step(*compositor_);
 }
 
 void WindowApp::pointer(int phase, Point p) {

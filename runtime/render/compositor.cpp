@@ -18,14 +18,7 @@ namespace {
 constexpr int64_t kMaxScaledPixels = int64_t{1} << 25;
 
 // Local to device: the tree only translates and scales, so four numbers do.
-struct Affine {
-  double sx = 1, sy = 1, tx = 0, ty = 0;
-  Affine then(const Transform& t) const {  // t applied first, in this space
-    return {sx * t.scaleX, sy * t.scaleY, tx + sx * t.x, ty + sy * t.y};
-  }
-  double mapX(double x) const { return tx + sx * x; }
-  double mapY(double y) const { return ty + sy * y; }
-};
+using Affine = StagePlace;
 
 constexpr uint32_t kBackground = 0xffffffff;
 
@@ -38,6 +31,13 @@ struct Compositor::Impl {
   PixelRect node(const DisplayObject& o, const Affine& m, double alpha, Image& frame);
   PixelRect shape(const Shape& s, const Affine& m, double alpha, Image& frame);
   PixelRect bitmap(const Bitmap& b, const Affine& m, double alpha, Image& frame);
+  // The whole device pixels a picture covers in a frame of this size; empty when it is not
+  // drawn there.
+  struct PictureSpot {
+    PixelRect ink;
+    bool flipX = false, flipY = false;
+  };
+  PictureSpot pictureSpot(const BitmapDef& def, const Affine& m, int frameW, int frameH);
   PixelRect textField(const TextField& t, const Affine& m, double alpha, Image& frame);
   // The device pixels of stage bounds, and back; a pixel of margin for anti-aliasing.
   PixelRect toDevice(const Rect& r) const;
@@ -283,6 +283,22 @@ bool Compositor::drawRegion(const DisplayObject& stage, Image& frame, double sca
   return changed;
 }
 
+void Compositor::prepareText(const TextDef& def) {
+  if (impl_->tracked) impl_->text.layout(def, def.text);
+}
+
+void Compositor::preparePicture(const ShownBitmap& b) {
+  Impl& im = *impl_;
+  if (!im.tracked || !b.def) return;
+  const double s = im.trackedScale;
+  const Affine m{s * b.at.sx, s * b.at.sy, s * b.at.tx, s * b.at.ty};
+  const Impl::PictureSpot spot = im.pictureSpot(*b.def, m, im.trackedW, im.trackedH);
+  if (!spot.ink.empty()) im.bitmaps.scaled(b.def->file, spot.ink.width, spot.ink.height);
+}
+
+int Compositor::pictureDecodes() const { return impl_->bitmaps.decodes(); }
+size_t Compositor::scaledPictureBytes() const { return impl_->bitmaps.drawnBytes(); }
+
 PixelRect Compositor::Impl::shape(const Shape& s, const Affine& m, double alpha, Image& frame) {
   const double radiusScale = std::min(std::abs(m.sx), std::abs(m.sy));
   const double strokeScale = (std::abs(m.sx) + std::abs(m.sy)) / 2;
@@ -308,8 +324,8 @@ PixelRect Compositor::Impl::shape(const Shape& s, const Affine& m, double alpha,
   return ink;
 }
 
-PixelRect Compositor::Impl::bitmap(const Bitmap& b, const Affine& m, double alpha, Image& frame) {
-  const BitmapDef& def = b.def();
+Compositor::Impl::PictureSpot Compositor::Impl::pictureSpot(const BitmapDef& def, const Affine& m,
+                                                            int frameW, int frameH) {
   if (def.file.empty()) return {};
   double w = def.width, h = def.height;
   if (w <= 0 || h <= 0) {
@@ -319,21 +335,30 @@ PixelRect Compositor::Impl::bitmap(const Bitmap& b, const Affine& m, double alph
     if (h <= 0) h = own->height;
   }
   double x0 = m.mapX(0), x1 = m.mapX(w), y0 = m.mapY(0), y1 = m.mapY(h);
-  bool flipX = x1 < x0, flipY = y1 < y0;
-  if (flipX) std::swap(x0, x1);
-  if (flipY) std::swap(y0, y1);
+  PictureSpot out;
+  out.flipX = x1 < x0;
+  out.flipY = y1 < y0;
+  if (out.flipX) std::swap(x0, x1);
+  if (out.flipY) std::swap(y0, y1);
   // Whole device pixels, so a still picture is a row copy and never smeared by a half pixel.
   int ix0 = devicePixel(x0), ix1 = devicePixel(x1);
   int iy0 = devicePixel(y0), iy1 = devicePixel(y1);
   if (ix1 <= ix0 || iy1 <= iy0) return {};
-  if (ix1 <= 0 || iy1 <= 0 || ix0 >= frame.width || iy0 >= frame.height) return {};
+  if (ix1 <= 0 || iy1 <= 0 || ix0 >= frameW || iy0 >= frameH) return {};
   // The scaled copy is made whole, so a picture blown up past any screen (nested scales) would
   // take gigabytes: it is not drawn.
   if (static_cast<int64_t>(ix1 - ix0) * (iy1 - iy0) > kMaxScaledPixels) return {};
-  const PixelRect ink{ix0, iy0, ix1 - ix0, iy1 - iy0};
-  if (!paint) return ink;
-  auto img = bitmaps.scaled(def.file, ix1 - ix0, iy1 - iy0);
-  if (img) blendImage(frame, ix0, iy0, *img, alpha, flipX, flipY);
+  out.ink = {ix0, iy0, ix1 - ix0, iy1 - iy0};
+  return out;
+}
+
+PixelRect Compositor::Impl::bitmap(const Bitmap& b, const Affine& m, double alpha, Image& frame) {
+  const BitmapDef& def = b.def();
+  const PictureSpot spot = pictureSpot(def, m, frame.width, frame.height);
+  const PixelRect& ink = spot.ink;
+  if (!paint || ink.empty()) return ink;
+  auto img = bitmaps.scaled(def.file, ink.width, ink.height);
+  if (img) blendImage(frame, ink.x, ink.y, *img, alpha, spot.flipX, spot.flipY);
   return ink;
 }
 

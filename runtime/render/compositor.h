@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/display/display_object.h"
+#include "runtime/display/frame_contents.h"
 #include "runtime/render/damage.h"
 #include "runtime/services/services.h"
 
@@ -36,6 +37,17 @@ class Compositor {
   Redraw plan(const Damage& damage, int frameWidth, int frameHeight, double scale);
   // Redraws the stage inside `r` alone, clipped to it; true when its pixels changed.
   bool drawRegion(const DisplayObject& stage, Image& frame, double scale, const PixelRect& r);
+
+  // Ahead of a frame not on show yet, so drawing it finds its work done: lays a text out
+  // through the text engine (its authored text), or decodes and scales a picture placed at `at`
+  // (stage units) exactly as drawing it would. Both at the scale and size of the frame last drawn
+  // with tracking, the window's; before any such frame, nothing. Nothing is painted.
+  void prepareText(const TextDef& def);
+  void preparePicture(const ShownBitmap& bitmap);
+  // Pictures decoded so far, and the bytes of scaled copies held: a picture found ready adds to
+  // neither.
+  int pictureDecodes() const;
+  size_t scaledPictureBytes() const;
 
   struct Impl;
 

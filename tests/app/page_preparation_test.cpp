@@ -1,0 +1,131 @@
+// The book's neighbouring pages made ready while the window idles, on the real bundle: a turn to
+// a prepared page shapes no text and decodes no picture of its own, preparing keeps what the page
+// on show draws, and a turn or the book's end in the middle of it leaves nothing stale behind.
+
+#include <gtest/gtest.h>
+
+#include "runtime/render/compositor.h"
+#include "runtime/text/text_engine.h"
+#include "tests/app/app_fixture.h"
+
+namespace zl::test {
+namespace {
+
+// The window's side: a text engine and a compositor that draws the stage with tracking.
+struct Window {
+  explicit Window(double scale = 1.0)
+      : app(App::bundle()),
+        text(std::string(ZL_BUNDLE) + "/fonts"),
+        compositor(ZL_BUNDLE, text),
+        scale(scale) {
+    app.rt->setTextEngine(&text);
+    app.openBook();
+  }
+  void show(int page) {
+    app.turnTo(page);
+    app.rt->advanceTo(app.rt->now() + 100);
+    draw();
+  }
+  void draw() {
+    app.rt->takeDamage();
+    compositor.draw(app.rt->stage(), frame, 750, 1334, scale, true);
+  }
+  long prepareAll() {
+    long items = 0;
+    while (app.rt->preparation().step(compositor)) ++items;
+    return items;
+  }
+  // What drawing costs the caches from here on.
+  struct Counts {
+    unsigned long layouts;
+    int decodes;
+    size_t scaledBytes;
+  };
+  Counts counts() const {
+    return {text.layoutsBuilt(), compositor.pictureDecodes(), compositor.scaledPictureBytes()};
+  }
+
+  App app;
+  TextEngine text;
+  Compositor compositor;
+  double scale;
+  Image frame;
+};
+
+// Page 30 and both its neighbours show two pictures and about a dozen texts each.
+constexpr int kPage = 30;
+
+TEST(PagePreparation, ATurnToAPreparedNeighbourFindsItsTextsAndPicturesReady) {
+  // At the window's two scales: the twice-size drawings are chosen at two pixels a unit.
+  for (double scale : {1.0, 2.0}) {
+    for (int neighbour : {kPage + 1, kPage - 1}) {
+      SCOPED_TRACE("scale " + std::to_string(scale) + ", to page " + std::to_string(neighbour));
+      // Unprepared, the same turn shapes the neighbour's texts and decodes its pictures: what
+      // the prepared turn is measured against.
+      Window cold(scale);
+      cold.show(kPage);
+      const Window::Counts c0 = cold.counts();
+      cold.show(neighbour);
+      const Window::Counts c1 = cold.counts();
+      ASSERT_GE(c1.layouts - c0.layouts, 5u);
+      ASSERT_GE(c1.decodes - c0.decodes, 1);
+
+      Window w(scale);
+      w.show(kPage);
+      ASSERT_TRUE(w.app.rt->preparation().pending());
+      EXPECT_GT(w.prepareAll(), 10);
+      EXPECT_FALSE(w.app.rt->preparation().pending());
+      const Window::Counts prepared = w.counts();
+      // The page on show is still in the caches: redrawing it whole costs them nothing.
+      w.draw();
+      EXPECT_EQ(w.counts().layouts, prepared.layouts);
+      EXPECT_EQ(w.counts().decodes, prepared.decodes);
+      EXPECT_EQ(w.counts().scaledBytes, prepared.scaledBytes);
+
+      w.show(neighbour);
+      const Window::Counts after = w.counts();
+      // Only the page number, which the controls write, is new to the text engine.
+      EXPECT_EQ(after.layouts - prepared.layouts, 1u);
+      EXPECT_EQ(after.decodes, prepared.decodes);
+      EXPECT_EQ(after.scaledBytes, prepared.scaledBytes);
+    }
+  }
+}
+
+TEST(PagePreparation, ATurnDuringPreparationPreparesTheNewNeighboursInstead) {
+  Window w;
+  w.show(kPage);
+  ASSERT_TRUE(w.app.rt->preparation().step(w.compositor));
+  // A tap on Next arrives after one item: the rest of page 31's and all of page 29's items are
+  // dropped for those of 32 and 30.
+  w.app.run("tap btnNext\n");
+  ASSERT_EQ(w.app.page(), kPage + 1);
+  w.app.rt->advanceTo(w.app.rt->now() + 100);
+  w.draw();
+  w.prepareAll();
+  const Window::Counts prepared = w.counts();
+  w.show(kPage + 2);
+  EXPECT_EQ(w.counts().layouts - prepared.layouts, 1u);
+  EXPECT_EQ(w.counts().decodes, prepared.decodes);
+  // Page 29 was never prepared: turning back two pages shapes its texts.
+  w.show(kPage + 1);
+  const Window::Counts back = w.counts();
+  w.show(kPage - 1);
+  EXPECT_GE(w.counts().layouts - back.layouts, 5u);
+}
+
+TEST(PagePreparation, TheBookGoingAwayMidPreparationEndsIt) {
+  Window w;
+  w.show(kPage);
+  ASSERT_TRUE(w.app.rt->preparation().step(w.compositor));
+  const long done = w.app.rt->preparation().itemsPrepared();
+  // Back to the start screen: the book and its pages are destroyed.
+  w.app.root().gotoAndStop("start");
+  ASSERT_EQ(w.app.book(), nullptr);
+  EXPECT_FALSE(w.app.rt->preparation().pending());
+  EXPECT_FALSE(w.app.rt->preparation().step(w.compositor));
+  EXPECT_EQ(w.app.rt->preparation().itemsPrepared(), done);
+}
+
+}  // namespace
+}  // namespace zl::test
