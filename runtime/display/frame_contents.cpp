@@ -26,7 +26,7 @@ void collect(const Document& doc, const SymbolDef& sym, int frame, const StagePl
     const StagePlace here = at.then(p.transform);
     switch (def.kind) {
       case SymbolKind::Text:
-        out.texts.push_back(&def.text);
+        out.texts.push_back({&def.text, here});
         break;
       case SymbolKind::Bitmap:
         out.bitmaps.push_back({&def.bitmap, here});

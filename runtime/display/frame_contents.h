@@ -20,13 +20,18 @@ struct StagePlace {
   double mapY(double y) const { return ty + sy * y; }
 };
 
+struct ShownText {
+  const TextDef* def;  // shows its own authored text
+  StagePlace at;
+};
+
 struct ShownBitmap {
   const BitmapDef* def;
   StagePlace at;
 };
 
 struct FrameContents {
-  std::vector<const TextDef*> texts;  // each shows its own authored text
+  std::vector<ShownText> texts;
   std::vector<ShownBitmap> bitmaps;
 };
 

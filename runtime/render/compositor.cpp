@@ -39,6 +39,9 @@ struct Compositor::Impl {
   };
   PictureSpot pictureSpot(const BitmapDef& def, const Affine& m, int frameW, int frameH);
   PixelRect textField(const TextField& t, const Affine& m, double alpha, Image& frame);
+  // Rasterises (or finds) the glyphs of `layout` that land in a frame of this size into
+  // `placed`; the pixels they cover.
+  PixelRect placeGlyphs(const TextLayout& layout, const Affine& m, int frameW, int frameH);
   // The device pixels of stage bounds, and back; a pixel of margin for anti-aliasing.
   PixelRect toDevice(const Rect& r) const;
   Rect toStage(const PixelRect& r) const;
@@ -283,21 +286,32 @@ bool Compositor::drawRegion(const DisplayObject& stage, Image& frame, double sca
   return changed;
 }
 
-void Compositor::prepareText(const TextDef& def) {
-  if (impl_->tracked) impl_->text.layout(def, def.text);
+namespace {
+Affine onFrame(const StagePlace& at, double scale) {
+  return {scale * at.sx, scale * at.sy, scale * at.tx, scale * at.ty};
+}
+}  // namespace
+
+void Compositor::prepareText(const ShownText& t) {
+  Impl& im = *impl_;
+  if (!im.tracked || !t.def) return;
+  const TextLayout& layout = im.text.layout(*t.def, t.def->text);
+  if (im.text.glyphs.bytes() > GlyphCache::kMaxBytes / 2) return;
+  im.placeGlyphs(layout, onFrame(t.at, im.trackedScale), im.trackedW, im.trackedH);
+  im.placed.clear();  // its pointers are not kept past the frame
 }
 
 void Compositor::preparePicture(const ShownBitmap& b) {
   Impl& im = *impl_;
   if (!im.tracked || !b.def) return;
-  const double s = im.trackedScale;
-  const Affine m{s * b.at.sx, s * b.at.sy, s * b.at.tx, s * b.at.ty};
+  const Affine m = onFrame(b.at, im.trackedScale);
   const Impl::PictureSpot spot = im.pictureSpot(*b.def, m, im.trackedW, im.trackedH);
   if (!spot.ink.empty()) im.bitmaps.scaled(b.def->file, spot.ink.width, spot.ink.height);
 }
 
-int Compositor::pictureDecodes() const { return impl_->bitmaps.decodes(); }
-size_t Compositor::scaledPictureBytes() const { return impl_->bitmaps.drawnBytes(); }
+Compositor::CacheCounts Compositor::cacheCounts() const {
+  return {impl_->bitmaps.decodes(), impl_->bitmaps.drawnBytes(), impl_->text.glyphs.count()};
+}
 
 PixelRect Compositor::Impl::shape(const Shape& s, const Affine& m, double alpha, Image& frame) {
   const double radiusScale = std::min(std::abs(m.sx), std::abs(m.sy));
@@ -362,20 +376,16 @@ PixelRect Compositor::Impl::bitmap(const Bitmap& b, const Affine& m, double alph
   return ink;
 }
 
-PixelRect Compositor::Impl::textField(const TextField& t, const Affine& m, double alpha,
-                                      Image& frame) {
-  const TextDef& def = t.def();
-  const TextLayout& layout = text.layout(def, t.text());
+PixelRect Compositor::Impl::placeGlyphs(const TextLayout& layout, const Affine& m, int frameW,
+                                        int frameH) {
   const double sx = std::abs(m.sx), sy = std::abs(m.sy);
   const double sizeX = layout.size * sx, sizeY = layout.size * sy;
-  // Cursive glyphs overlap where they join, so the field's coverage is gathered into one mask
-  // and blended once: a translucent text is evenly translucent.
   placed.clear();
-  int bx0 = frame.width, by0 = frame.height, bx1 = 0, by1 = 0;
+  int bx0 = frameW, by0 = frameH, bx1 = 0, by1 = 0;
   for (const LayoutLine& line : layout.lines) {
     // Lines well off the frame are skipped whole; Nastaliq ink can reach a line beyond its box.
     double top = m.mapY(line.top - line.height), bottom = m.mapY(line.top + 2 * line.height);
-    if (std::max(top, bottom) < 0 || std::min(top, bottom) > frame.height) continue;
+    if (std::max(top, bottom) < 0 || std::min(top, bottom) > frameH) continue;
     for (const PlacedGlyph& g : line.glyphs) {
       double dx = m.mapX(g.x), dy = m.mapY(g.y);
       if (!(std::abs(dx) < kFarPixels && std::abs(dy) < kFarPixels)) continue;
@@ -387,17 +397,27 @@ PixelRect Compositor::Impl::textField(const TextField& t, const Affine& m, doubl
       const GlyphBitmap* bm = text.glyphs.get(g.font, g.glyph, sizeX, sizeY, phase);
       if (!bm || bm->width == 0) continue;
       int x0 = px + bm->left, y0 = py - bm->top;
-      if (x0 >= frame.width || y0 >= frame.height || x0 + bm->width <= 0 || y0 + bm->height <= 0)
-        continue;
+      if (x0 >= frameW || y0 >= frameH || x0 + bm->width <= 0 || y0 + bm->height <= 0) continue;
       placed.push_back({bm, x0, y0});
       bx0 = std::min(bx0, std::max(0, x0)), by0 = std::min(by0, std::max(0, y0));
-      bx1 = std::max(bx1, std::min(frame.width, x0 + bm->width));
-      by1 = std::max(by1, std::min(frame.height, y0 + bm->height));
+      bx1 = std::max(bx1, std::min(frameW, x0 + bm->width));
+      by1 = std::max(by1, std::min(frameH, y0 + bm->height));
     }
   }
-  PixelRect ink;
-  if (!placed.empty() && bx0 < bx1 && by0 < by1) ink = {bx0, by0, bx1 - bx0, by1 - by0};
-  if (paint && !placed.empty() && bx0 < bx1 && by0 < by1) {
+  if (placed.empty() || bx0 >= bx1 || by0 >= by1) return {};
+  return {bx0, by0, bx1 - bx0, by1 - by0};
+}
+
+PixelRect Compositor::Impl::textField(const TextField& t, const Affine& m, double alpha,
+                                      Image& frame) {
+  const TextDef& def = t.def();
+  const TextLayout& layout = text.layout(def, t.text());
+  const double sx = std::abs(m.sx);
+  // Cursive glyphs overlap where they join, so the field's coverage is gathered into one mask
+  // and blended once: a translucent text is evenly translucent.
+  PixelRect ink = placeGlyphs(layout, m, frame.width, frame.height);
+  if (paint && !ink.empty()) {
+    const int bx0 = ink.x, by0 = ink.y, bx1 = ink.x + ink.width, by1 = ink.y + ink.height;
     const int mw = bx1 - bx0, mh = by1 - by0;
     mask.assign(static_cast<size_t>(mw) * mh, 0);
     for (const Placed& p : placed) {

@@ -39,15 +39,21 @@ class Compositor {
   bool drawRegion(const DisplayObject& stage, Image& frame, double scale, const PixelRect& r);
 
   // Ahead of a frame not on show yet, so drawing it finds its work done: lays a text out
-  // through the text engine (its authored text), or decodes and scales a picture placed at `at`
-  // (stage units) exactly as drawing it would. Both at the scale and size of the frame last drawn
-  // with tracking, the window's; before any such frame, nothing. Nothing is painted.
-  void prepareText(const TextDef& def);
+  // through the text engine (its authored text) and rasterises its glyphs, or decodes and scales
+  // a picture, each placed at `at` (stage units) exactly as drawing it would. Both at the scale
+  // and size of the frame last drawn with tracking, the window's; before any such frame, nothing.
+  // Nothing is painted, and glyphs are left for the frame itself once their cache is half full,
+  // so preparing never has it dropped under the page on show.
+  void prepareText(const ShownText& text);
   void preparePicture(const ShownBitmap& bitmap);
-  // Pictures decoded so far, and the bytes of scaled copies held: a picture found ready adds to
-  // neither.
-  int pictureDecodes() const;
-  size_t scaledPictureBytes() const;
+  // What the caches behind drawing have done and hold: pictures decoded so far, the bytes of
+  // their scaled copies, glyphs rasterised. Work found ready adds to none of it.
+  struct CacheCounts {
+    int pictureDecodes = 0;
+    size_t scaledPictureBytes = 0;
+    size_t glyphs = 0;
+  };
+  CacheCounts cacheCounts() const;
 
   struct Impl;
 

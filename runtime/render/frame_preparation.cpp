@@ -52,7 +52,7 @@ bool FramePreparation::step(Compositor& compositor) {
   if (!nextItem()) return false;
   // Texts first: shaping is most of what a turn to a new page costs.
   if (text_ < contents_.texts.size())
-    compositor.prepareText(*contents_.texts[text_++]);
+    compositor.prepareText(contents_.texts[text_++]);
   else
     compositor.preparePicture(contents_.bitmaps[bitmap_++]);
   ++prepared_;

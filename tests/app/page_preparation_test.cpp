@@ -38,12 +38,9 @@ struct Window {
   // What drawing costs the caches from here on.
   struct Counts {
     unsigned long layouts;
-    int decodes;
-    size_t scaledBytes;
+    Compositor::CacheCounts caches;
   };
-  Counts counts() const {
-    return {text.layoutsBuilt(), compositor.pictureDecodes(), compositor.scaledPictureBytes()};
-  }
+  Counts counts() const { return {text.layoutsBuilt(), compositor.cacheCounts()}; }
 
   App app;
   TextEngine text;
@@ -55,20 +52,35 @@ struct Window {
 // Page 30 and both its neighbours show two pictures and about a dozen texts each.
 constexpr int kPage = 30;
 
-TEST(PagePreparation, ATurnToAPreparedNeighbourFindsItsTextsAndPicturesReady) {
+// What a draw added to the caches: layouts shaped, pictures decoded, bytes of scaled copies,
+// glyphs rasterised.
+struct Added {
+  unsigned long layouts;
+  int decodes;
+  long scaledBytes, glyphs;
+};
+Added added(const Window::Counts& from, const Window::Counts& to) {
+  return {to.layouts - from.layouts, to.caches.pictureDecodes - from.caches.pictureDecodes,
+          static_cast<long>(to.caches.scaledPictureBytes) -
+              static_cast<long>(from.caches.scaledPictureBytes),
+          static_cast<long>(to.caches.glyphs) - static_cast<long>(from.caches.glyphs)};
+}
+
+TEST(PagePreparation, ATurnToAPreparedNeighbourFindsItsTextsGlyphsAndPicturesReady) {
   // At the window's two scales: the twice-size drawings are chosen at two pixels a unit.
   for (double scale : {1.0, 2.0}) {
     for (int neighbour : {kPage + 1, kPage - 1}) {
       SCOPED_TRACE("scale " + std::to_string(scale) + ", to page " + std::to_string(neighbour));
-      // Unprepared, the same turn shapes the neighbour's texts and decodes its pictures: what
-      // the prepared turn is measured against.
+      // Unprepared, the same turn shapes the neighbour's texts, rasterises their glyphs and
+      // decodes its pictures: what the prepared turn is measured against.
       Window cold(scale);
       cold.show(kPage);
       const Window::Counts c0 = cold.counts();
       cold.show(neighbour);
-      const Window::Counts c1 = cold.counts();
-      ASSERT_GE(c1.layouts - c0.layouts, 5u);
-      ASSERT_GE(c1.decodes - c0.decodes, 1);
+      const Added unprepared = added(c0, cold.counts());
+      ASSERT_GE(unprepared.layouts, 5u);
+      ASSERT_GE(unprepared.decodes, 1);
+      ASSERT_GE(unprepared.glyphs, 20);
 
       Window w(scale);
       w.show(kPage);
@@ -78,16 +90,20 @@ TEST(PagePreparation, ATurnToAPreparedNeighbourFindsItsTextsAndPicturesReady) {
       const Window::Counts prepared = w.counts();
       // The page on show is still in the caches: redrawing it whole costs them nothing.
       w.draw();
-      EXPECT_EQ(w.counts().layouts, prepared.layouts);
-      EXPECT_EQ(w.counts().decodes, prepared.decodes);
-      EXPECT_EQ(w.counts().scaledBytes, prepared.scaledBytes);
+      const Added redraw = added(prepared, w.counts());
+      EXPECT_EQ(redraw.layouts, 0u);
+      EXPECT_EQ(redraw.decodes, 0);
+      EXPECT_EQ(redraw.scaledBytes, 0);
+      EXPECT_EQ(redraw.glyphs, 0);
 
       w.show(neighbour);
-      const Window::Counts after = w.counts();
-      // Only the page number, which the controls write, is new to the text engine.
-      EXPECT_EQ(after.layouts - prepared.layouts, 1u);
-      EXPECT_EQ(after.decodes, prepared.decodes);
-      EXPECT_EQ(after.scaledBytes, prepared.scaledBytes);
+      const Added turn = added(prepared, w.counts());
+      // Only the page number, which the controls write, is new to the text engine: its layout
+      // and a digit or two at a new pen phase.
+      EXPECT_EQ(turn.layouts, 1u);
+      EXPECT_LE(turn.glyphs, 3);
+      EXPECT_EQ(turn.decodes, 0);
+      EXPECT_EQ(turn.scaledBytes, 0);
     }
   }
 }
@@ -105,8 +121,8 @@ TEST(PagePreparation, ATurnDuringPreparationPreparesTheNewNeighboursInstead) {
   w.prepareAll();
   const Window::Counts prepared = w.counts();
   w.show(kPage + 2);
-  EXPECT_EQ(w.counts().layouts - prepared.layouts, 1u);
-  EXPECT_EQ(w.counts().decodes, prepared.decodes);
+  EXPECT_EQ(added(prepared, w.counts()).layouts, 1u);
+  EXPECT_EQ(added(prepared, w.counts()).decodes, 0);
   // Page 29 was never prepared: turning back two pages shapes its texts.
   w.show(kPage + 1);
   const Window::Counts back = w.counts();
