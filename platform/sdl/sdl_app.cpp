@@ -100,7 +100,9 @@ class WindowApp final : public DriverHost {
 
   WindowOptions options_;
   bool scripted_ = false;
-  bool prepare_ = true;  // off only to measure a turn without it
+  bool prepare_ = true;     // off only to measure a turn without it
+  long preparedItems_ = 0;  // of the preparation under way, for the verbose log
+  int64_t preparedNs_ = 0;
   bool sdlStarted_ = false;
   bool quit_ = false;
   std::unique_ptr<WindowServices> services_;
@@ -336,7 +338,18 @@ void WindowApp::prepareOne() {
   // An input that arrived meanwhile is handled first: the next pass polls for it.
   SDL_PumpEvents();
   const bool eventWaiting = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
-  if (mayPrepare(eventWaiting)) rt_->preparation().step(*compositor_);
+  if (!mayPrepare(eventWaiting)) return;
+  const int64_t t0 = monoNs();
+  rt_->preparation().step(*compositor_);
+  preparedNs_ += monoNs() - t0;
+  ++preparedItems_;
+  if (!rt_->preparation().pending() && services_->verbose()) {
+    char line[120];
+    std::snprintf(line, sizeof line, "window: neighbouring frames prepared, %ld items in %.2f ms",
+                  preparedItems_, preparedNs_ / 1e6);
+    services_->line(line);
+  }
+  if (!rt_->preparation().pending()) preparedItems_ = preparedNs_ = 0;
 }
 
 void WindowApp::pointer(int phase, Point p) {
