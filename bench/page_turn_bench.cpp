@@ -9,6 +9,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "bench/book_fixture.h"
@@ -42,6 +44,7 @@ void pageTurn(benchmark::State& state, bool prepared) {
   bench::Book b;
   int page = 1;
   long items = 0;
+  double longestItemMs = 0;
   std::unique_ptr<zl::Compositor> compositor;
   for (auto _ : state) {
     state.PauseTiming();
@@ -52,16 +55,24 @@ void pageTurn(benchmark::State& state, bool prepared) {
     page = page % 176 + 2;  // 3, 5 .. 177, then round again
     if (prepared) b.turnTo(page - 1);
     w.view.present(b.rt->stage(), *compositor, true, b.rt->takeDamage());
-    if (prepared)
-      while (b.rt->preparation().step(*compositor)) ++items;
+    // The longest item is how long a tap may wait behind preparation.
+    for (bool more = prepared; more;) {
+      const auto t0 = std::chrono::steady_clock::now();
+      more = b.rt->preparation().step(*compositor);
+      const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - t0;
+      longestItemMs = std::max(longestItemMs, took.count());
+      if (more) ++items;
+    }
     state.ResumeTiming();
     b.turnTo(page);
     w.view.present(b.rt->stage(), *compositor, false, b.rt->takeDamage());
   }
   state.counters["whole_frames"] = static_cast<double>(w.view.stats().full);
-  if (prepared)
+  if (prepared) {
     state.counters["items_prepared"] =
         static_cast<double>(items) / static_cast<double>(state.iterations());
+    state.counters["longest_item_ms"] = longestItemMs;
+  }
 }
 
 void BM_PageTurnToUnseenPageColdCachesWithUpload(benchmark::State& state) {
