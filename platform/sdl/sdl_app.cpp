@@ -15,6 +15,7 @@
 #include <set>
 
 #include "platform/sdl/audio_output.h"
+#include "platform/sdl/idle_preparation.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/window_services.h"
 #include "platform/sdl/window_view.h"
@@ -94,7 +95,8 @@ class WindowApp final : public DriverHost {
   void followFocus();
   void flushMixerLog();
   // Idle work: one item of the neighbouring frames' preparation when nothing else is to do.
-  bool mayPrepare(bool eventWaiting) const;
+  bool shownAsIs() const;  // the frame on show is what the runtime would draw
+  double untilDueMs() const;
   void prepareOne();
   std::string bundlePath(const std::string& file) const;
 
@@ -290,7 +292,7 @@ double WindowApp::waitBudgetMs(std::optional<double> deadline) const {
     budget = std::min(budget, lastAudibleMs_ + audioIdleCloseMs_ - now);
   if (deadline) budget = std::min(budget, *deadline - now);
   // Preparation goes on between passes: the next one polls, so an event is never held.
-  if (mayPrepare(false)) budget = 0;
+  if (prepare_ && mayPrepare(*rt_, shownAsIs(), untilDueMs(), false)) budget = 0;
   return std::max(0.0, budget);
 }
 
@@ -325,22 +327,20 @@ void WindowApp::pass(std::optional<double> deadline, bool mayWait) {
   prepareOne();
 }
 
-bool WindowApp::mayPrepare(bool eventWaiting) const {
-  if (!prepare_ || !rt_->preparation().pending()) return false;
-  const bool shown = presented_ && !dirty_ && rt_->version() == drawnVersion_;
-  double untilDue = rt_->nextDue() - clock_.now();
-  if (awaitingDevice_) untilDue = 0;  // the clock is held for the device's first buffer
-  return FramePreparation::mayPrepare(shown, eventWaiting, rt_->animating(), untilDue);
+bool WindowApp::shownAsIs() const {
+  return presented_ && !dirty_ && rt_->version() == drawnVersion_;
+}
+
+double WindowApp::untilDueMs() const {
+  if (awaitingDevice_) return 0;  // the clock is held for the device's first buffer
+  return rt_->nextDue() - clock_.now();
 }
 
 void WindowApp::prepareOne() {
-  if (!prepare_ || !rt_->preparation().pending()) return;
+  if (!prepare_) return;
   // An input that arrived meanwhile is handled first: the next pass polls for it.
-  SDL_PumpEvents();
-  const bool eventWaiting = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
-  if (!mayPrepare(eventWaiting)) return;
   const int64_t t0 = monoNs();
-  rt_->preparation().step(*compositor_);
+  if (!prepareIfIdle(*rt_, *compositor_, shownAsIs(), untilDueMs())) return;
   preparedNs_ += monoNs() - t0;
   ++preparedItems_;
   if (!rt_->preparation().pending() && services_->verbose()) {
