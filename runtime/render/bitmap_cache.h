@@ -18,9 +18,10 @@ class BitmapCache {
   // The bounds, in bytes of pixels, sized for a phone. Each page of the book shows one picture;
   // a drawing (400 by 300 units) takes about 1 MiB at 1.44 pixels a unit (a screen 1080 pixels
   // wide) and 1.8 MiB at 2: the drawn pictures' bound holds the page on show and both its
-  // neighbours at either, with the page controls' icons, so a turn either way finds its picture
-  // ready and a redraw of part of the page never decodes.
-  static constexpr size_t kDrawnBytes = 6u << 20;
+  // neighbours at either, with the page's band and the controls' icons (a page on show takes
+  // 2.4 MiB at 2, the three 6.1 MiB), so a turn either way finds its picture prepared and a
+  // redraw of part of the page never decodes.
+  static constexpr size_t kDrawnBytes = 8u << 20;
   // A picture drawn at a size that keeps changing (a zoom) would be decoded again for every
   // size: once asked at a second size its decoded file is kept too, within this.
   static constexpr size_t kSourceBytes = 4u << 20;

@@ -57,6 +57,9 @@ struct Compositor::Impl {
   bool tracked = false;
   int trackedW = 0, trackedH = 0;
   double trackedScale = 0;
+  // Bytes of the pictures the last tracked frame drew, and of those prepared since: preparing
+  // stops short of pushing the frame's own pictures out of their cache.
+  size_t shownPictureBytes = 0, preparedPictureBytes = 0;
   Image scratch;
   // Scratch for one text field, kept to spare allocations.
   struct Placed {
@@ -128,6 +131,7 @@ void Compositor::draw(const DisplayObject& top, Image& frame, double stageWidth,
   im.track = track;
   im.cull = nullptr;
   im.scale = scale;
+  if (track) im.shownPictureBytes = im.preparedPictureBytes = 0;
   im.node(top, m, alpha, frame);
   if (track) {
     im.tracked = top.parent() == nullptr;  // the whole stage
@@ -306,7 +310,13 @@ void Compositor::preparePicture(const ShownBitmap& b) {
   if (!im.tracked || !b.def) return;
   const Affine m = onFrame(b.at, im.trackedScale);
   const Impl::PictureSpot spot = im.pictureSpot(*b.def, m, im.trackedW, im.trackedH);
-  if (!spot.ink.empty()) im.bitmaps.scaled(b.def->file, spot.ink.width, spot.ink.height);
+  if (spot.ink.empty()) return;
+  // Least recently used goes first, and the frame on show was drawn just before preparing: past
+  // the bound's room, what is prepared would push its pictures out.
+  const size_t bytes = static_cast<size_t>(spot.ink.area()) * sizeof(uint32_t);
+  if (im.shownPictureBytes + im.preparedPictureBytes + bytes > BitmapCache::kDrawnBytes) return;
+  im.preparedPictureBytes += bytes;
+  im.bitmaps.scaled(b.def->file, spot.ink.width, spot.ink.height);
 }
 
 Compositor::CacheCounts Compositor::cacheCounts() const {
@@ -372,7 +382,9 @@ PixelRect Compositor::Impl::bitmap(const Bitmap& b, const Affine& m, double alph
   const PixelRect& ink = spot.ink;
   if (!paint || ink.empty()) return ink;
   auto img = bitmaps.scaled(def.file, ink.width, ink.height);
-  if (img) blendImage(frame, ink.x, ink.y, *img, alpha, spot.flipX, spot.flipY);
+  if (!img) return ink;
+  if (track) shownPictureBytes += img->bytes();
+  blendImage(frame, ink.x, ink.y, *img, alpha, spot.flipX, spot.flipY);
   return ink;
 }
 

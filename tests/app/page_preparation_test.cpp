@@ -108,6 +108,20 @@ TEST(PagePreparation, ATurnToAPreparedNeighbourFindsItsTextsGlyphsAndPicturesRea
   }
 }
 
+TEST(PagePreparation, WherePicturesOutgrowTheirCachePreparingLeavesThePageOnShowItsOwn) {
+  // At three pixels a unit a drawing takes 4 MiB: the page on show and one neighbour's fill
+  // the pictures' bound, so neither neighbour's drawing is prepared; their texts still are.
+  Window w(3.0);
+  w.show(kPage);
+  w.prepareAll();
+  const Window::Counts prepared = w.counts();
+  w.draw();
+  EXPECT_EQ(added(prepared, w.counts()).decodes, 0);
+  w.show(kPage + 1);
+  EXPECT_EQ(added(prepared, w.counts()).layouts, 1u);
+  EXPECT_EQ(added(prepared, w.counts()).decodes, 1);
+}
+
 TEST(PagePreparation, ATurnDuringPreparationPreparesTheNewNeighboursInstead) {
   Window w;
   w.show(kPage);
