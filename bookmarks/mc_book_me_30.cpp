@@ -80,7 +80,11 @@ void mcBookMe_30::setUpArray() {
   store_.emplace(store, Const::SHARED_OBJ_NAME, [this](const std::string& s) { runtime().log(s); });
   int pages = book() ? book()->totalFrames() : 0;
   Zelvaro::arrBookMe = store_->load(pages);
-  runtime().addEnterFrame(*this, "enterFrameHnadler", [this] { enterFrameHnadler(); });
+  // The check has work only once the book shows another page than it saw last, so a still page
+  // keeps no tick due for it.
+  runtime().addEnterFrame(
+      *this, "enterFrameHnadler", [this] { enterFrameHnadler(); },
+      [this] { return book() && book()->currentFrame() != frameNumber; });
 }
 
 void mcBookMe_30::saveToDisk() {

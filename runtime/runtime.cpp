@@ -102,7 +102,7 @@ double Runtime::nextTickTime() const {
 }
 
 bool Runtime::ticksWanted() const {
-  if (enterFrame_.any()) return true;
+  if (enterFrame_.any([](const EnterFrame& e) { return !e.wanted || e.wanted(); })) return true;
   for (const PlayEntry& e : playing_)
     if (e.clip && e.clip->isPlaying() && e.clip->onStage()) return true;
   return false;
@@ -174,9 +174,9 @@ void Runtime::fireTimer() {
   invoke(t.fn);
 }
 
-void Runtime::addEnterFrame(const Lifetime& owner, const std::string& key,
-                            std::function<void()> fn) {
-  enterFrame_.add(owner, key, std::move(fn));
+void Runtime::addEnterFrame(const Lifetime& owner, const std::string& key, std::function<void()> fn,
+                            std::function<bool()> wanted) {
+  enterFrame_.add(owner, key, {std::move(fn), std::move(wanted)});
 }
 
 void Runtime::removeEnterFrame(const Lifetime& owner, const std::string& key) {
@@ -267,7 +267,8 @@ void Runtime::sortPlaying() {
 void Runtime::tick() {
   ++ticks_;
   // 1. Enter-frame listeners, whether or not their clip plays.
-  runKeyed(enterFrame_);
+  for (auto& call : enterFrame_.snapshot())
+    if (!call.first.expired()) invoke(call.second.run);
 
   // 2. Every clip playing at the start of the tick advances one frame, parents first. Entries
   // added meanwhile lie past the frozen ones; one whose clip dies on the way is emptied.

@@ -80,7 +80,12 @@ class Runtime : public Lifetime {
   int setTimeout(const Lifetime& owner, double ms, std::function<void()> fn);
   void clearTimeout(int id);
   // Per-tick listeners keyed like event listeners; they run whether or not their clip plays.
-  void addEnterFrame(const Lifetime& owner, const std::string& key, std::function<void()> fn);
+  // With `wanted`, a listener keeps ticks due only while it says it has work: it must answer
+  // false only when a run would change nothing. It still runs on every tick that happens, and a
+  // tick skipped while it says no is one where it would have done nothing, so a still page can
+  // sleep with the result unchanged, frame for frame.
+  void addEnterFrame(const Lifetime& owner, const std::string& key, std::function<void()> fn,
+                     std::function<bool()> wanted = {});
   void removeEnterFrame(const Lifetime& owner, const std::string& key);
   // Animations (glides, fades) that follow time, not frames: they run once at the end of every
   // advanceTo, so in a window at the display's refresh rate. A platform may sleep when none runs.
@@ -217,7 +222,11 @@ class Runtime : public Lifetime {
   std::vector<Timer> timers_;
   int nextTimerId_ = 1;
   long timerSeq_ = 0;
-  OwnerKeyedList<std::function<void()>> enterFrame_;
+  struct EnterFrame {
+    std::function<void()> run;
+    std::function<bool()> wanted;  // empty: every tick
+  };
+  OwnerKeyedList<EnterFrame> enterFrame_;
   OwnerKeyedList<std::function<void()>> animators_;
   OwnerKeyedList<Handler> keyListeners_;
   std::vector<Posted> posted_;

@@ -57,7 +57,11 @@ void Zelvaro::startUp() {
   rt.setInputMode(InputMode::TouchPoint);
   if (SystemService* system = rt.services().system) system->keepAwake(true);
   rt.setFocusRect(false);
-  rt.addEnterFrame(*this, "checkStartClip", [this] { checkStartClip(); });
+  // Waits for the start clip to exist; it keeps no tick due meanwhile, and none at all if the
+  // book is opened before the start clip ever shows.
+  rt.addEnterFrame(
+      *this, "checkStartClip", [this] { checkStartClip(); },
+      [this] { return childAs<Clip>("mcAbhi") != nullptr; });
   // Nothing to set up on our platforms beyond asking: the services exist or they do not.
   const Services& s = rt.services();
   dialogAvailable_ = s.dialog && s.dialog->supported();

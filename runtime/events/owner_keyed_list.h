@@ -34,6 +34,12 @@ class OwnerKeyedList {
     return std::any_of(entries_.begin(), entries_.end(),
                        [](const Entry& e) { return !e.life.expired(); });
   }
+  // A live entry whose value satisfies `pred`.
+  template <class Pred>
+  bool any(Pred pred) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& e) { return !e.life.expired() && pred(e.fn); });
+  }
   // The live entries, copied: a callback may add or remove others, or end its own owner, so
   // each call is checked against its owner's handle before it runs.
   std::vector<Call> snapshot() const {

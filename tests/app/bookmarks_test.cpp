@@ -235,6 +235,23 @@ TEST(Bookmarks, ClickingTheMarkerTogglesThePageOnShowAndSaves) {
   EXPECT_TRUE(markedPages(storedValue(dir)).empty());
 }
 
+TEST(Bookmarks, TheMarkerKeepsNoTickDueOnAStillPageYetFollowsATurn) {
+  Book b(test::freshDir("marks"));
+  b.mark(40);
+  b.app.run("tap btnPause\n");  // the page's narration
+  b.settle();
+  Runtime& rt = *b.app.rt;
+  EXPECT_FALSE(rt.ticksWanted()) << "a still page can sleep";
+  // A turn made between ticks, as a tap's is, makes the check due at the next tick.
+  b.app.at<Clip>("mcCon")->gotoAndStop(41);
+  EXPECT_TRUE(rt.ticksWanted());
+  b.settle();
+  EXPECT_EQ(b.marker(), "gray");
+  b.app.at<Clip>("mcCon")->gotoAndStop(40);
+  b.settle();
+  EXPECT_EQ(b.marker(), "red");
+}
+
 TEST(Bookmarks, DeletingARowUnmarksOnlyItsPage) {
   struct Case {
     int deleted;

@@ -169,6 +169,26 @@ TEST(TickOrder, NothingIsDueWhileNothingPlays) {
   EXPECT_TRUE(rt.ticksWanted());
   rt.removeEnterFrame(owner, "beat");
   EXPECT_FALSE(rt.ticksWanted());
+
+  // One that says when it has work keeps ticks due only then, and still runs on every tick
+  // that happens for another reason.
+  bool work = false;
+  int runs = 0;
+  rt.addEnterFrame(
+      owner, "check", [&] { ++runs; }, [&] { return work; });
+  EXPECT_FALSE(rt.ticksWanted());
+  EXPECT_EQ(rt.nextDue(), std::numeric_limits<double>::infinity());
+  work = true;
+  EXPECT_NEAR(rt.nextDue(), (rt.tickCount() + 1) * 1000.0 / 24, 1e-9);
+  rt.advanceFrames(1);
+  EXPECT_EQ(runs, 1);
+  work = false;
+  b.clip("P0")->play();
+  rt.advanceFrames(2);
+  EXPECT_EQ(runs, 3) << "runs on the ticks the playing clip makes";
+  b.clip("P0")->stop();
+  rt.advanceTo(rt.now() + 1000);
+  EXPECT_EQ(runs, 3) << "no tick is made for it while it has nothing to do";
 }
 
 TEST(TickOrder, ATimerThatStartsAClipIsFollowedByTheTickAtItsTime) {
