@@ -66,22 +66,15 @@ struct Page {
     fs::create_directories(dir);
     zl::writePng(gradient(750, 1334), (dir / "background.png").string());
     zl::writePng(gradient(600, 400), (dir / "figure.png").string());
-    doc.symbols["Background"] = bitmap("Background", "background.png", 750, 1334);
-    doc.symbols["Figure"] = bitmap("Figure", "figure.png", 300, 200);
-    zl::SymbolDef frame;
-    frame.className = "Frame";
-    frame.kind = zl::SymbolKind::Shape;
+    bitmap("Background", "background.png", 750, 1334);
+    bitmap("Figure", "figure.png", 300, 200);
     zl::ShapeRect r;
     r.x = 20, r.y = 20, r.width = 710, r.height = 700, r.radius = 24;
     r.fill = 0xe0fff8e8, r.stroke = 0xff7a5000, r.strokeWidth = 3;
-    frame.shape.rects = {r};
-    doc.symbols["Frame"] = frame;
-    zl::SymbolDef text;
-    text.className = "Body";
-    text.kind = zl::SymbolKind::Text;
-    text.text.size = 24;
-    text.text.width = 660;
-    doc.symbols["Body"] = text;
+    doc.add("Frame", zl::SymbolKind::Shape).shape().rects = {r};
+    zl::TextDef& text = doc.add("Body", zl::SymbolKind::Text).text();
+    text.size = 24;
+    text.width = 660;
 
     zl::Services services;
     services.installDir = dir.string();
@@ -104,12 +97,8 @@ struct Page {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
-  static zl::SymbolDef bitmap(const char* name, const char* file, double w, double h) {
-    zl::SymbolDef s;
-    s.className = name;
-    s.kind = zl::SymbolKind::Bitmap;
-    s.bitmap = {file, w, h};
-    return s;
+  void bitmap(const char* name, const char* file, double w, double h) {
+    doc.add(name, zl::SymbolKind::Bitmap).bitmap() = {file, w, h};
   }
   zl::DisplayObject* place(const char* symbol, double x, double y) {
     auto o = rt->create(symbol);

@@ -30,6 +30,9 @@ Runtime::Runtime(Document doc, ClassRegistry classes, Services services)
       sound_(*this) {
   stage_->setName("stage");
   stage_->onStage_ = true;
+  factoryOf_.resize(doc_.symbolCount());
+  for (size_t i = 0; i < factoryOf_.size(); ++i)
+    factoryOf_[i] = classes_.find(std::string(doc_.symbolAt(i).className));
 }
 
 Runtime::~Runtime() {
@@ -65,22 +68,30 @@ void Runtime::start() {
 }
 
 std::unique_ptr<DisplayObject> Runtime::create(const std::string& className) {
-  static thread_local int depth = 0;
   const SymbolDef* sym = doc_.symbol(className);
   if (!sym) {
     log("no symbol named " + className);
     return nullptr;
   }
+  return create(*sym);
+}
+
+std::unique_ptr<DisplayObject> Runtime::create(const SymbolDef& symbol) {
+  static thread_local int depth = 0;
+  const SymbolDef* sym = &symbol;
   if (depth >= kNestingLimit) {
-    log("symbols nest too deep at " + className);
+    log("symbols nest too deep at " + std::string(sym->className));
     return nullptr;
   }
   ++depth;
   struct Leave {
     ~Leave() { --depth; }
   } leave;
-  if (const ClassFactory* f = classes_.find(className)) return (*f)(*this, *sym);
-  switch (sym->kind) {
+  auto i = static_cast<size_t>(sym->index);
+  bool ours = sym->index >= 0 && i < factoryOf_.size() && &doc_.symbolAt(i) == sym;
+  const ClassFactory* f = ours ? factoryOf_[i] : classes_.find(std::string(sym->className));
+  if (f) return (*f)(*this, *sym);
+  switch (sym->kind()) {
     case SymbolKind::Clip:
       return std::make_unique<Clip>(*this, *sym);
     case SymbolKind::Button:

@@ -62,8 +62,10 @@ class Runtime : public Lifetime {
   // window: the capture that sharing sends and the driver's shot.
   Image capture(const DisplayObject* top = nullptr);
 
-  // Builds an instance of a symbol as its registered class, or as a plain element.
+  // Builds an instance of a symbol as its registered class, or as a plain element: by name, or
+  // (as timelines do, with nothing looked up by name) by its definition.
   std::unique_ptr<DisplayObject> create(const std::string& className);
+  std::unique_ptr<DisplayObject> create(const SymbolDef& symbol);
 
   // Clock and stepping. Ticks fall at multiples of 1000/rate ms, timers at their due time.
   double now() const { return now_; }
@@ -210,6 +212,7 @@ class Runtime : public Lifetime {
   Document doc_;
   FramePreparation preparation_{doc_};
   ClassRegistry classes_;
+  std::vector<const ClassFactory*> factoryOf_;  // by the document's symbol index
   Services services_;
   TextEngine* text_ = nullptr;
   std::unique_ptr<TextEngine> ownText_;  // only when no platform gave one

@@ -23,9 +23,9 @@ class NestGuard {
 }  // namespace
 
 Clip::Clip(Runtime& rt, const SymbolDef& symbol)
-    : DisplayObject(rt, DisplayKind::Clip, symbol.className), sym_(&symbol) {
-  placed_.resize(sym_->placements.size(), nullptr);
-  if (sym_->stream) runtime().sound().registerStream(this);
+    : DisplayObject(rt, DisplayKind::Clip, std::string(symbol.className)), sym_(&symbol) {
+  placed_.resize(sym_->placements().size(), nullptr);
+  if (sym_->stream()) runtime().sound().registerStream(this);
   streamArmed_ = true;  // a clip that appears playing is heard, as if played
   runtime().notePlaying(this, true);
   reconcile(1);
@@ -33,15 +33,13 @@ Clip::Clip(Runtime& rt, const SymbolDef& symbol)
 
 Clip::~Clip() { runtime().forgetPlaying(this); }
 
-bool Clip::hasLabel(std::string_view label) const {
-  return sym_->labels.find(label) != sym_->labels.end();
-}
+bool Clip::hasLabel(std::string_view label) const { return sym_->frameOf(label) != 0; }
 
 int Clip::frameOf(std::string_view label) const {
-  auto it = sym_->labels.find(label);
-  if (it == sym_->labels.end())
+  int frame = sym_->frameOf(label);
+  if (frame == 0)
     throw MissingLabel("label '" + std::string(label) + "' not found in " + className());
-  return it->second;
+  return frame;
 }
 
 void Clip::gotoAndStop(int frame) { gotoFrame(frame, false); }
@@ -119,22 +117,22 @@ bool Clip::runAction(int frame) {
     action();
     return !self.expired();
   }
-  if (!sym_->stops.empty() && sym_->stops.count(frame)) stop();
+  if (sym_->stopsAt(frame)) stop();
   return true;
 }
 
 std::vector<Ref<DisplayObject>> Clip::reconcile(int frame) {
   std::vector<Ref<DisplayObject>> created;
-  const auto& ps = sym_->placements;
+  const auto& ps = sym_->placements();
   for (size_t i = 0; i < ps.size(); ++i) {
     bool covers = ps[i].first <= frame && frame <= ps[i].last;
     DisplayObject* live = placed_[i];
     if (!covers && live) {
       removeChild(live);  // empties placed_[i]  // destroyed here, with its listeners and timers
     } else if (covers && !live) {
-      std::unique_ptr<DisplayObject> obj = runtime().create(ps[i].symbol);
+      std::unique_ptr<DisplayObject> obj = runtime().create(*ps[i].symbol);
       if (!obj) continue;
-      obj->setName(ps[i].name);
+      obj->setName(std::string(ps[i].name));
       obj->setTransform(ps[i].transform);
       obj->setAlpha(ps[i].alpha);
       obj->setVisible(ps[i].visible);

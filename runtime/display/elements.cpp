@@ -7,11 +7,12 @@
 namespace zl {
 
 Button::Button(Runtime& rt, const SymbolDef& symbol)
-    : DisplayObject(rt, DisplayKind::Button, symbol.className), sym_(&symbol) {
-  for (const Placement& p : sym_->button.up) {
-    std::unique_ptr<DisplayObject> obj = rt.create(p.symbol);
+    : DisplayObject(rt, DisplayKind::Button, std::string(symbol.className)), sym_(&symbol) {
+  for (const Placement& p : sym_->button().up) {
+    if (!p.symbol) continue;
+    std::unique_ptr<DisplayObject> obj = rt.create(*p.symbol);
     if (!obj) continue;
-    obj->setName(p.name);
+    obj->setName(std::string(p.name));
     obj->setTransform(p.transform);
     obj->setAlpha(p.alpha);
     obj->setVisible(p.visible);
@@ -28,14 +29,15 @@ void Button::setPressed(bool p) {
 
 Rect Button::hitBounds() const {
   Rect out;
-  if (sym_->button.hit.empty()) {
+  if (sym_->button().hit.empty()) {
     for (const auto& c : children())
       if (c->visible()) out = out.united(c->subtreeBounds());
     return out;
   }
   // The hit area is never drawn: measure its symbols in place.
-  for (const Placement& p : sym_->button.hit) {
-    std::unique_ptr<DisplayObject> obj = runtime().create(p.symbol);
+  for (const Placement& p : sym_->button().hit) {
+    if (!p.symbol) continue;
+    std::unique_ptr<DisplayObject> obj = runtime().create(*p.symbol);
     if (!obj) continue;
     obj->setTransform(p.transform);
     out = out.united(obj->subtreeBounds());
@@ -44,10 +46,10 @@ Rect Button::hitBounds() const {
 }
 
 TextField::TextField(Runtime& rt, const SymbolDef& symbol)
-    : DisplayObject(rt, DisplayKind::Text, symbol.className),
-      def_(symbol.text),
-      text_(symbol.text.text),
-      restrict_(symbol.text.allowed) {}
+    : DisplayObject(rt, DisplayKind::Text, std::string(symbol.className)),
+      def_(&symbol.text()),
+      text_(symbol.text().text),
+      restrict_(symbol.text().allowed) {}
 
 void TextField::setText(std::string t) {
   if (t != text_) {
@@ -73,54 +75,58 @@ bool TextField::allows(char32_t ch) const {
 }
 
 void TextField::typeCharacter(char32_t ch) {
-  if (!def_.input || !allows(ch)) return;
+  if (!def_->input || !allows(ch)) return;
   // In place: a copy per character makes typing a long text quadratic.
   appendUtf8(text_, ch);
   markChanged();
 }
 
 void TextField::backspace() {
-  if (!def_.input || text_.empty()) return;
+  if (!def_->input || text_.empty()) return;
   size_t end = text_.size() - 1;
   while (end > 0 && (static_cast<unsigned char>(text_[end]) & 0xc0) == 0x80) --end;
   setText(text_.substr(0, end));
 }
 
 void TextField::setWidth(double width) {
-  if (width != def_.width) {
-    def_.width = width;
+  if (width != def_->width) {
+    if (!ownDef_) {
+      ownDef_ = std::make_unique<TextDef>(*def_);
+      def_ = ownDef_.get();
+    }
+    ownDef_->width = width;
     markChanged();
   }
 }
 
 double TextField::textWidth() const {
-  TextDef line = def_;
+  TextDef line = *def_;
   line.wrap = false;
   line.width = 0;
   if (TextEngine* te = runtime().text()) return te->measure(line, text_).width;
-  return static_cast<double>(text_.size()) * def_.size * 0.5;
+  return static_cast<double>(text_.size()) * def_->size * 0.5;
 }
 
 Rect TextField::contentBounds() const {
-  double h = def_.height;
+  double h = def_->height;
   if (h <= 0) {
     if (TextEngine* te = runtime().text()) {
-      h = te->measure(def_, text_).height;
+      h = te->measure(*def_, text_).height;
     } else {
       // Without a text engine (bare tests), a line per 2.5 points of size is close enough.
       int lines = 1;
       for (char c : text_) lines += c == '\n';
-      h = lines * def_.size * 2.5;
+      h = lines * def_->size * 2.5;
     }
   }
-  return {0, 0, def_.width, h};
+  return {0, 0, def_->width, h};
 }
 
 Bitmap::Bitmap(Runtime& rt, const SymbolDef& symbol)
-    : DisplayObject(rt, DisplayKind::Bitmap, symbol.className), sym_(&symbol) {}
+    : DisplayObject(rt, DisplayKind::Bitmap, std::string(symbol.className)), sym_(&symbol) {}
 
 Shape::Shape(Runtime& rt, const SymbolDef& symbol)
-    : DisplayObject(rt, DisplayKind::Shape, symbol.className), sym_(&symbol) {}
+    : DisplayObject(rt, DisplayKind::Shape, std::string(symbol.className)), sym_(&symbol) {}
 
 Rect Shape::contentBounds() const {
   Rect out;

@@ -1,6 +1,7 @@
 #pragma once
 // The leaf kinds of the display tree and the button.
 
+#include <memory>
 #include <string>
 
 #include "runtime/display/display_object.h"
@@ -23,10 +24,10 @@ class Button : public DisplayObject {
 class TextField : public DisplayObject {
  public:
   TextField(Runtime& rt, const SymbolDef& symbol);
-  const TextDef& def() const { return def_; }
+  const TextDef& def() const { return *def_; }
   const std::string& text() const { return text_; }
   void setText(std::string t);
-  bool isInput() const { return def_.input; }
+  bool isInput() const { return def_->input; }
   // Input only: the characters that may be typed; empty allows all.
   const std::string& restrict() const { return restrict_; }
   void setRestrict(std::string chars) { restrict_ = std::move(chars); }
@@ -40,7 +41,8 @@ class TextField : public DisplayObject {
   Rect contentBounds() const override;
 
  private:
-  TextDef def_;
+  const TextDef* def_;               // the symbol's, shared by every instance
+  std::unique_ptr<TextDef> ownDef_;  // this instance's, once its width differs
   std::string text_;
   std::string restrict_;
 };
@@ -48,7 +50,7 @@ class TextField : public DisplayObject {
 class Bitmap : public DisplayObject {
  public:
   Bitmap(Runtime& rt, const SymbolDef& symbol);
-  const BitmapDef& def() const { return sym_->bitmap; }
+  const BitmapDef& def() const { return sym_->bitmap(); }
   Rect contentBounds() const override { return {0, 0, def().width, def().height}; }
 
  private:
@@ -58,7 +60,7 @@ class Bitmap : public DisplayObject {
 class Shape : public DisplayObject {
  public:
   Shape(Runtime& rt, const SymbolDef& symbol);
-  const ShapeDef& def() const { return sym_->shape; }
+  const ShapeDef& def() const { return sym_->shape(); }
   Rect contentBounds() const override;
 
  private:

@@ -9,11 +9,11 @@ constexpr int kMaxDepth = 64;
 // The one walk over what a symbol places on a frame (a button: its up state), each placement
 // with the definition it places.
 template <class Visit>
-void forEachPlaced(const Document& doc, const SymbolDef& sym, int frame, Visit&& visit) {
-  const bool button = sym.kind == SymbolKind::Button;
-  for (const Placement& p : button ? sym.button.up : sym.placements) {
+void forEachPlaced(const Document&, const SymbolDef& sym, int frame, Visit&& visit) {
+  const bool button = sym.kind() == SymbolKind::Button;
+  for (const Placement& p : button ? sym.button().up : sym.placements()) {
     if (!button && (frame < p.first || frame > p.last)) continue;
-    if (const SymbolDef* def = doc.symbol(p.symbol)) visit(p, *def);
+    if (p.symbol) visit(p, *p.symbol);
   }
 }
 
@@ -24,12 +24,12 @@ void collect(const Document& doc, const SymbolDef& sym, int frame, const StagePl
     if (!p.visible || p.alpha <= 0) return;
     if (shownFrame > 0 && p.first <= shownFrame && shownFrame <= p.last) return;
     const StagePlace here = at.then(p.transform);
-    switch (def.kind) {
+    switch (def.kind()) {
       case SymbolKind::Text:
-        out.texts.push_back({&def.text, here});
+        out.texts.push_back({&def.text(), here});
         break;
       case SymbolKind::Bitmap:
-        out.bitmaps.push_back({&def.bitmap, here});
+        out.bitmaps.push_back({&def.bitmap(), here});
         break;
       case SymbolKind::Clip:
       case SymbolKind::Button:

@@ -4,17 +4,8 @@
 
 namespace zl {
 
-namespace {
-SymbolDef bitmapSymbol(std::string className) {
-  SymbolDef s;
-  s.className = std::move(className);
-  s.kind = SymbolKind::Bitmap;
-  return s;
-}
-}  // namespace
-
 ImageLoader::ImageLoader(Runtime& rt, std::string className)
-    : detail::OwnSymbol{bitmapSymbol(std::move(className))}, Bitmap(rt, own_) {}
+    : detail::OwnSymbol(std::move(className)), Bitmap(rt, own_) {}
 
 void ImageLoader::load(const std::string& path,
                        std::function<void(bool ok, int width, int height)> done) {
@@ -23,9 +14,9 @@ void ImageLoader::load(const std::string& path,
     ImageLoader* me = self.get();
     if (!me) return;
     if (ok) {
-      me->own_.bitmap.file = path;
-      if (me->own_.bitmap.width <= 0) me->own_.bitmap.width = img.width;
-      if (me->own_.bitmap.height <= 0) me->own_.bitmap.height = img.height;
+      me->own_.bitmap().file = path;
+      if (me->own_.bitmap().width <= 0) me->own_.bitmap().width = img.width;
+      if (me->own_.bitmap().height <= 0) me->own_.bitmap().height = img.height;
       me->markChanged();
     }
     if (done) done(ok, img.width, img.height);
@@ -33,8 +24,8 @@ void ImageLoader::load(const std::string& path,
 }
 
 void ImageLoader::setSize(double width, double height) {
-  own_.bitmap.width = width;
-  own_.bitmap.height = height;
+  own_.bitmap().width = width;
+  own_.bitmap().height = height;
   markChanged();
 }
 

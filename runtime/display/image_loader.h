@@ -11,8 +11,11 @@
 namespace zl {
 
 namespace detail {
-// Built before the Bitmap base, which keeps a pointer to it.
+// Built before the Bitmap base, which keeps a pointer to it; the symbol's name is its own.
 struct OwnSymbol {
+  explicit OwnSymbol(std::string className)
+      : name_(std::move(className)), own_(name_, SymbolKind::Bitmap) {}
+  std::string name_;
   SymbolDef own_;
 };
 }  // namespace detail
@@ -24,8 +27,8 @@ class ImageLoader : private detail::OwnSymbol, public Bitmap {
   // Starts loading `path` (relative to the install directory); the completion arrives between
   // frames with whether it loaded and the picture's own size.
   void load(const std::string& path, std::function<void(bool ok, int width, int height)> done);
-  bool loaded() const { return !own_.bitmap.file.empty(); }
-  const std::string& file() const { return own_.bitmap.file; }
+  bool loaded() const { return !own_.bitmap().file.empty(); }
+  const std::string& file() const { return own_.bitmap().file; }
   void setSize(double width, double height);
   // Drawn with smoothing (bilinear scaling): the only way the compositor scales pictures.
   void setSmoothing(bool on) { smoothing_ = on; }

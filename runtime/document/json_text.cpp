@@ -2,6 +2,8 @@
 
 namespace zl {
 
+using nlohmann::json;
+
 namespace {
 
 // Line and column (from 1, in bytes) of the byte before `offset`, where the parser stopped.
@@ -29,8 +31,60 @@ std::string reason(const std::string& what) {
   return id == std::string::npos ? what : what.substr(id + 2);
 }
 
-struct TooDeep {
-  size_t offset;
+[[noreturn]] void refuse(std::string_view text, const json::exception& e) {
+  if (const auto* syntax = dynamic_cast<const json::parse_error*>(&e)) {
+    auto [line, column] = place(text, syntax->byte);
+    throw JsonTextError(line, column, "not valid JSON: " + reason(e.what()));
+  }
+  // A number beyond double ("2e308") is refused by the library without a position.
+  throw JsonTextError(0, 0, "not valid JSON: " + reason(e.what()));
+}
+
+[[noreturn]] void refuseDepth() {
+  throw JsonTextError(0, 0, "nested deeper than " + std::to_string(kJsonDepthLimit) + " levels");
+}
+
+struct TooDeep {};
+
+// Passes every event on, counting the nesting; turns the library's errors into ours.
+class BoundedEvents : public json::json_sax_t {
+ public:
+  BoundedEvents(std::string_view text, json::json_sax_t& to) : text_(text), to_(to) {}
+  bool null() override { return to_.null(); }
+  bool boolean(bool v) override { return to_.boolean(v); }
+  bool number_integer(number_integer_t v) override { return to_.number_integer(v); }
+  bool number_unsigned(number_unsigned_t v) override { return to_.number_unsigned(v); }
+  bool number_float(number_float_t v, const string_t& s) override { return to_.number_float(v, s); }
+  bool string(string_t& v) override { return to_.string(v); }
+  bool binary(binary_t& v) override { return to_.binary(v); }
+  bool start_object(std::size_t n) override {
+    enter();
+    return to_.start_object(n);
+  }
+  bool key(string_t& v) override { return to_.key(v); }
+  bool end_object() override {
+    --depth_;
+    return to_.end_object();
+  }
+  bool start_array(std::size_t n) override {
+    enter();
+    return to_.start_array(n);
+  }
+  bool end_array() override {
+    --depth_;
+    return to_.end_array();
+  }
+  bool parse_error(std::size_t, const std::string&, const json::exception& e) override {
+    refuse(text_, e);
+  }
+
+ private:
+  void enter() {
+    if (++depth_ > kJsonDepthLimit) refuseDepth();
+  }
+  std::string_view text_;
+  json::json_sax_t& to_;
+  int depth_ = 0;
 };
 
 }  // namespace
@@ -42,25 +96,25 @@ JsonTextError::JsonTextError(int l, int c, const std::string& why)
       column(c) {}
 
 nlohmann::json parseJsonText(std::string_view text) {
-  using nlohmann::json;
   int deepest = 0;
   json::parser_callback_t limit = [&deepest](int depth, json::parse_event_t event, json&) {
     if (event == json::parse_event_t::object_start || event == json::parse_event_t::array_start)
       deepest = std::max(deepest, depth + 1);
-    if (deepest > kJsonDepthLimit) throw TooDeep{0};
+    if (deepest > kJsonDepthLimit) throw TooDeep{};
     return true;
   };
   try {
     return json::parse(text, limit);
-  } catch (const json::parse_error& e) {
-    auto [line, column] = place(text, e.byte);
-    throw JsonTextError(line, column, "not valid JSON: " + reason(e.what()));
   } catch (const json::exception& e) {
-    // A number beyond double ("2e308") is refused by the library without a position.
-    throw JsonTextError(0, 0, "not valid JSON: " + reason(e.what()));
+    refuse(text, e);
   } catch (const TooDeep&) {
-    throw JsonTextError(0, 0, "nested deeper than " + std::to_string(kJsonDepthLimit) + " levels");
+    refuseDepth();
   }
+}
+
+void parseJsonEvents(std::string_view text, json::json_sax_t& events) {
+  BoundedEvents bounded(text, events);
+  json::sax_parse(text, &bounded);
 }
 
 }  // namespace zl

@@ -21,4 +21,8 @@ class JsonTextError : public std::runtime_error {
 // Throws JsonTextError for a syntax error or nesting deeper than kJsonDepthLimit.
 nlohmann::json parseJsonText(std::string_view text);
 
+// The same text as events, for a reader that keeps only what it needs of a large value: the
+// same errors and limit, thrown from here; `events.parse_error` is never called.
+void parseJsonEvents(std::string_view text, nlohmann::json::json_sax_t& events);
+
 }  // namespace zl

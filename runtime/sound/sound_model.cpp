@@ -49,7 +49,7 @@ std::vector<StreamState> SoundModel::streams() const {
     double pos = (c->currentFrame() - 1) / rate;
     // Within a frame the audio runs on; the frame start is where it must be.
     if (audible) pos += std::clamp((rt_.now() - c->frameEnteredAt()) / 1000.0, 0.0, 1.0 / rate);
-    out.push_back({r, c->symbol().stream->file, pos, audible});
+    out.push_back({r, c->symbol().stream()->file, pos, audible});
   }
   return out;
 }

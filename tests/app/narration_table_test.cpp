@@ -166,15 +166,14 @@ TEST(NarrationTable, EachClipSitsInTheSlotItsRowNames) {
     const SymbolDef* holder = book;
     if (slot == "clip.mcSound0") {
       holder = nullptr;
-      for (const Placement& p : book->placements)
-        if (p.name == "clip" && p.first <= r.page && r.page <= p.last)
-          holder = doc.symbol(p.symbol);
+      for (const Placement& p : book->placements())
+        if (p.name == "clip" && p.first <= r.page && r.page <= p.last) holder = p.symbol;
       slot = "mcSound0";
     }
     ASSERT_TRUE(holder) << r.className;
     bool found = false;
-    for (const Placement& p : holder->placements)
-      found = found || (p.name == slot && p.symbol == r.className &&
+    for (const Placement& p : holder->placements())
+      found = found || (p.name == slot && p.symbol->className == r.className &&
                         (holder != book || (p.first <= r.page && r.page <= p.last)));
     EXPECT_TRUE(found) << r.className << " in " << r.slot << " of page " << r.page;
   }

@@ -71,20 +71,19 @@ class Scene : public ::testing::Test {
   }
 
   void addShape(const std::string& name, std::vector<ShapeRect> rects) {
-    SymbolDef& s = add(name, SymbolKind::Shape);
-    s.shape.rects = std::move(rects);
+    add(name, SymbolKind::Shape).shape().rects = std::move(rects);
   }
   void addText(const std::string& name, const TextDef& def) {
-    add(name, SymbolKind::Text).text = def;
+    add(name, SymbolKind::Text).text() = def;
   }
   void addBitmap(const std::string& name, const std::string& file, double w, double h) {
-    SymbolDef& s = add(name, SymbolKind::Bitmap);
-    s.bitmap = {file, w, h};
+    add(name, SymbolKind::Bitmap).bitmap() = {file, w, h};
   }
   void addButton(const std::string& name, const std::string& upSymbol) {
     Placement p;
-    p.symbol = upSymbol;
-    add(name, SymbolKind::Button).button.up = {p};
+    p.symbol = doc_.symbol(upSymbol);
+    EXPECT_TRUE(p.symbol) << "the up state's symbol is added first";
+    add(name, SymbolKind::Button).button().up = {p};
   }
   void addClip(const std::string& name) { add(name, SymbolKind::Clip); }
 
@@ -121,10 +120,7 @@ class Scene : public ::testing::Test {
  private:
   SymbolDef& add(const std::string& name, SymbolKind kind) {
     EXPECT_FALSE(rt_) << "symbols must be added before the runtime is built";
-    SymbolDef& s = doc_.symbols[name];
-    s.className = name;
-    s.kind = kind;
-    return s;
+    return doc_.add(name, kind);
   }
 
   static inline int serial_ = 0;

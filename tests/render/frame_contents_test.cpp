@@ -43,11 +43,11 @@ TEST(FrameContents, AFrameShowsWhatItBuildsOnItsFirstFrameWhereItStands) {
   // Caption is live already, the hidden picture shows nothing, the page's frame-2 text is not
   // built on entry, and of the button only its up state is drawn.
   ASSERT_EQ(c.texts.size(), 2u);
-  EXPECT_EQ(c.texts[0].def, &doc.symbol("Body")->text);
-  EXPECT_EQ(c.texts[1].def, &doc.symbol("Label")->text);
+  EXPECT_EQ(c.texts[0].def, &doc.symbol("Body")->text());
+  EXPECT_EQ(c.texts[1].def, &doc.symbol("Label")->text());
   EXPECT_DOUBLE_EQ(c.texts[1].at.tx, 4 + 0.5 * (10 + 1));  // in the button at x 1
   ASSERT_EQ(c.bitmaps.size(), 1u);
-  EXPECT_EQ(c.bitmaps[0].def, &doc.symbol("Pic")->bitmap);
+  EXPECT_EQ(c.bitmaps[0].def, &doc.symbol("Pic")->bitmap());
   const StagePlace& at = c.bitmaps[0].at;
   EXPECT_DOUBLE_EQ(at.sx, 1.0);  // 0.5 of the stage, twice the picture
   EXPECT_DOUBLE_EQ(at.sy, 0.5);
@@ -58,7 +58,7 @@ TEST(FrameContents, AFrameShowsWhatItBuildsOnItsFirstFrameWhereItStands) {
   EXPECT_EQ(frameContents(doc, book, 2, {}).texts.size(), 3u);
   const FrameContents third = frameContents(doc, book, 3, {}, 2);
   ASSERT_EQ(third.texts.size(), 1u);
-  EXPECT_EQ(third.texts[0].def, &doc.symbol("Late")->text);
+  EXPECT_EQ(third.texts[0].def, &doc.symbol("Late")->text());
   EXPECT_TRUE(third.bitmaps.empty());
 }
 

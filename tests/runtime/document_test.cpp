@@ -23,10 +23,12 @@ TEST(Document, ReadsTimelineFields) {
   EXPECT_EQ(r->frames, 3);
   EXPECT_EQ(r->labelOf(2), "a");
   EXPECT_EQ(r->labelOf(1), "");
-  EXPECT_EQ(r->stops.count(3), 1u);
-  ASSERT_EQ(r->placements.size(), 1u);
-  EXPECT_EQ(r->placements[0].transform.x, 5);
-  EXPECT_EQ(d.symbol("T")->text.color, 0xff112233u);
+  EXPECT_TRUE(r->stopsAt(3));
+  EXPECT_FALSE(r->stopsAt(2));
+  ASSERT_EQ(r->placements().size(), 1u);
+  EXPECT_EQ(r->placements()[0].transform.x, 5);
+  EXPECT_EQ(r->placements()[0].symbol, d.symbol("T"));
+  EXPECT_EQ(d.symbol("T")->text().color, 0xff112233u);
   EXPECT_EQ(d.frameRate, 24);
 }
 
@@ -192,8 +194,8 @@ TEST(Document, ValuesAtTheLimitsAreKept) {
   const SymbolDef* r = d.symbol("R");
   EXPECT_EQ(r->frames, 100000);
   EXPECT_EQ(r->labelOf(100000), "end");
-  EXPECT_EQ(r->placements[0].transform.x, -100000);
-  EXPECT_EQ(r->placements[0].transform.scaleX, -100);
+  EXPECT_EQ(r->placements()[0].transform.x, -100000);
+  EXPECT_EQ(r->placements()[0].transform.scaleX, -100);
 }
 
 }  // namespace
