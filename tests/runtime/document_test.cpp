@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace zl {
 namespace {
@@ -164,6 +165,27 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"SoundFileNotText",
                 R"({"root": "R", "sounds": {"s": {"file": 3}}, "symbols": [)" + kClip + "]}", "",
                 "sounds.s.file"},
+        // Read as a stream, a document still refuses as if read whole first: a syntax error
+        // anywhere before anything else, the document's own fields before its symbols, the
+        // last of a repeated field, and the first missing symbol by the placing class's name.
+        Refusal{"SyntaxErrorAfterABrokenSymbol",
+                R"({"root": "R", "symbols": [{"class": "R", "kind": "sprite"}], "x": [})", "",
+                "(json)"},
+        Refusal{"StageAfterABrokenSymbol",
+                R"({"root": "R", "symbols": [{"class": "R", "kind": "sprite"}],
+                    "stage": {"width": 0}})",
+                "", "stage.width"},
+        Refusal{"SymbolsRepeatedLastNotAList",
+                R"({"root": "R", "symbols": [)" + kClip + R"(], "symbols": 3})", "", "symbols"},
+        Refusal{"MissingSymbolOfTheFirstClassByName",
+                withSymbols(kClip +
+                            R"(, {"class": "Z", "kind": "clip", "placements": [{"symbol": "Nope"}]},
+                         {"class": "A", "kind": "clip", "placements": [{"symbol": "R"}, {"symbol": "Nope"}]})"),
+                "A", "placements[1].symbol"},
+        Refusal{"MissingSymbolOfTheFirstButtonState",
+                withSymbols(kClip + R"(, {"class": "B", "kind": "button",
+                    "hit": [{"symbol": "Nope"}], "up": [{"symbol": "R"}, {"symbol": "Nope"}]})"),
+                "B", "up[1].symbol"},
         Refusal{"NestedTooDeep",
                 R"({"root": "R", "symbols": [)" + kClip + R"(], "x": )" + std::string(100, '[') +
                     std::string(100, ']') + "}",
@@ -196,6 +218,70 @@ TEST(Document, ValuesAtTheLimitsAreKept) {
   EXPECT_EQ(r->labelOf(100000), "end");
   EXPECT_EQ(r->placements()[0].transform.x, -100000);
   EXPECT_EQ(r->placements()[0].transform.scaleX, -100);
+}
+
+TEST(Document, RepeatedSymbolsKeepTheLastList) {
+  Document d =
+      parseDocument(R"({"root": "R", "symbols": [{"class": "R", "kind": "sprite"}], "symbols": [)" +
+                    kClip + "]}");
+  ASSERT_NE(d.symbol("R"), nullptr);
+  EXPECT_EQ(d.symbolCount(), 1u);
+}
+
+// Labels are kept only where a frame has one, looked up both ways; names and frames are in
+// different orders so that a mixed-up index shows.
+TEST(Document, LabelsAndStopsAnswerForEveryFrame) {
+  Document d = parseDocument(withSymbols(
+      R"({"class": "R", "kind": "clip", "frames": 6, "labels": {"z": 1, "a": 5, "m": 3},
+          "stops": [3, 1, 3]})"));
+  const SymbolDef* r = d.symbol("R");
+  struct Frame {
+    int frame;
+    const char* label;
+    bool stops;
+  };
+  for (Frame f :
+       {Frame{0, "", false}, Frame{1, "z", true}, Frame{2, "", false}, Frame{3, "m", true},
+        Frame{5, "a", false}, Frame{6, "", false}, Frame{7, "", false}}) {
+    EXPECT_EQ(r->labelOf(f.frame), f.label) << f.frame;
+    EXPECT_EQ(r->stopsAt(f.frame), f.stops) << f.frame;
+  }
+  for (auto [label, frame] : {std::pair{"z", 1}, std::pair{"m", 3}, std::pair{"a", 5},
+                              std::pair{"b", 0}, std::pair{"", 0}})
+    EXPECT_EQ(r->frameOf(label), frame) << label;
+}
+
+TEST(Document, EachNameIsKeptOnce) {
+  Document d = parseDocument(withSymbols(
+      R"({"class": "R", "kind": "clip", "labels": {"mcA": 1},
+          "placements": [{"name": "mcA", "symbol": "A"}, {"name": "mcA", "symbol": "A"}]},
+         {"class": "A", "kind": "clip", "placements": [{"name": "mcA", "symbol": "R"}]})"));
+  const auto& rp = d.symbol("R")->placements();
+  const auto& ap = d.symbol("A")->placements();
+  EXPECT_EQ(rp[0].name.data(), rp[1].name.data());
+  EXPECT_EQ(rp[0].name.data(), ap[0].name.data());
+  EXPECT_EQ(rp[0].name.data(), d.symbol("R")->labelOf(1).data());
+  EXPECT_EQ(rp[0].symbol, d.symbol("A"));
+  EXPECT_EQ(ap[0].symbol, d.symbol("R"));
+}
+
+// A copy outlives its original: its placements point at its own symbols, its names stay.
+TEST(Document, ACopyPointsAtItsOwnSymbols) {
+  auto original = std::make_unique<Document>(parseDocument(withSymbols(
+      R"({"class": "R", "kind": "clip", "placements": [{"name": "t", "symbol": "T"}]},
+         {"class": "B", "kind": "button", "up": [{"symbol": "T"}]},
+         {"class": "T", "kind": "text", "text": "hi"})")));
+  Document copy = *original;
+  Document assigned;
+  assigned = *original;
+  original.reset();
+  for (const Document* d : {&copy, &assigned}) {
+    const Placement& p = d->symbol("R")->placements()[0];
+    EXPECT_EQ(p.symbol, d->symbol("T"));
+    EXPECT_EQ(p.name, "t");
+    EXPECT_EQ(p.symbol->text().text, "hi");
+    EXPECT_EQ(d->symbol("B")->button().up[0].symbol, d->symbol("T"));
+  }
 }
 
 }  // namespace
