@@ -1,9 +1,10 @@
 #pragma once
 // One copy of every class, instance and label name of a document, however often it is used.
 
+#include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace zl {
 
@@ -14,7 +15,9 @@ class NamePool {
   size_t size() const { return names_.size(); }
 
  private:
-  std::unordered_set<std::string> names_;  // node-based: a rehash moves no string
+  std::deque<std::string> names_;  // a deque never moves what it holds
+  // Keyed by views of names_, so a name is looked up without a copy of it.
+  std::unordered_map<std::string_view, const std::string*> index_;
 };
 
 }  // namespace zl
