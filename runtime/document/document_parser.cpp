@@ -3,6 +3,7 @@
 // of reading the whole tree first: a syntax error anywhere wins, then the document's own fields
 // in their fixed order, then the first broken symbol, then the references.
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -286,6 +287,21 @@ Document DocumentEvents::finish() {
   return std::move(doc_);
 }
 
+// One copy of the file's bytes: a stream buffer and a copy of it would double the peak.
+std::string readWhole(const std::string& path, std::ifstream& in) {
+  std::error_code ec;
+  auto size = std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
+  if (ec || size == 0) {  // not a plain file: what can be read of it (a folder reads as empty)
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  std::string text(static_cast<size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(size));
+  text.resize(static_cast<size_t>(in.gcount()));
+  return text;
+}
+
 }  // namespace
 
 Document parseDocument(std::string_view text) {
@@ -301,10 +317,9 @@ Document parseDocument(std::string_view text) {
 Document loadDocumentFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw DocumentError("", "(file)", "cannot be read", path);
-  std::stringstream ss;
-  ss << in.rdbuf();
+  std::string text = readWhole(path, in);
   try {
-    return parseDocument(ss.str());
+    return parseDocument(text);
   } catch (const DocumentError& e) {
     throw DocumentError(e.symbol, e.field, e.why, path);
   }

@@ -209,6 +209,21 @@ TEST(Document, SyntaxErrorNamesFileLineAndColumn) {
   fs::remove(p);
 }
 
+// The file is read in one piece by its size; a folder in its place has none and reads as empty.
+TEST(Document, AFolderInTheDocumentsPlaceIsRefusedAsEmpty) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("zl-doc-dir-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  try {
+    loadDocumentFile(dir.string());
+    FAIL() << "accepted a folder";
+  } catch (const DocumentError& e) {
+    EXPECT_EQ(e.field, "(json)") << e.what();
+    EXPECT_EQ(e.file, dir.string());
+  }
+  fs::remove_all(dir);
+}
+
 TEST(Document, ValuesAtTheLimitsAreKept) {
   Document d = parseDocument(withSymbols(
       R"({"class": "R", "kind": "clip", "frames": 100000, "labels": {"end": 100000},
