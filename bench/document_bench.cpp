@@ -24,13 +24,18 @@ std::string bundleText() {
 std::string repeated(const std::string& text, int times) {
   nlohmann::json doc = nlohmann::json::parse(text);
   nlohmann::json all = doc["symbols"];
+  auto rename = [](nlohmann::json& name, int k) {
+    std::string renamed = name.get<std::string>();
+    renamed += '~';
+    renamed += std::to_string(k);
+    name = std::move(renamed);
+  };
   for (int k = 1; k < times; ++k) {
-    std::string suffix = "~" + std::to_string(k);
     for (nlohmann::json s : doc["symbols"]) {
-      s["class"] = s["class"].get<std::string>() + suffix;
+      rename(s["class"], k);
       for (const char* list : {"placements", "up", "over", "down", "hit"}) {
         if (!s.contains(list)) continue;
-        for (nlohmann::json& p : s[list]) p["symbol"] = p["symbol"].get<std::string>() + suffix;
+        for (nlohmann::json& p : s[list]) rename(p["symbol"], k);
       }
       all.push_back(std::move(s));
     }

@@ -129,7 +129,7 @@ std::vector<Ref<DisplayObject>> Clip::reconcile(int frame) {
     DisplayObject* live = placed_[i];
     if (!covers && live) {
       removeChild(live);  // empties placed_[i]  // destroyed here, with its listeners and timers
-    } else if (covers && !live) {
+    } else if (covers && !live && ps[i].symbol) {  // only a document built in code has none
       std::unique_ptr<DisplayObject> obj = runtime().create(*ps[i].symbol);
       if (!obj) continue;
       obj->setName(std::string(ps[i].name));
