@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "runtime/text/shaped_run.h"
 #include "runtime/text/utf8.h"
 
 namespace zl {
@@ -49,11 +50,6 @@ bool isNeutralScript(hb_script_t s) {
   return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
 }
 
-struct Shaped {
-  std::vector<hb_glyph_info_t> info;
-  std::vector<hb_glyph_position_t> pos;
-};
-
 // One paragraph's characters with everything the line pass needs.
 struct Paragraph {
   const char32_t* chars = nullptr;
@@ -65,11 +61,12 @@ struct Paragraph {
   std::vector<hb_script_t> script;
   std::vector<double> advance;  // per character, the cluster's advance on its first character
   std::vector<bool> clusterStart;
+  std::vector<ShapedRun> runs;  // the whole paragraph shaped, in logical order
 };
 
 class Builder {
  public:
-  Builder(FontSet& fonts, const TextDef& def)
+  Builder(FontSet& fonts, const TextDef& def, LineShaping lineShaping, ShapingCount& count)
       : fonts_(fonts),
         def_(def),
         primary_(fontIdFor(def.font)),
@@ -77,6 +74,8 @@ class Builder {
         uf_(hb_unicode_funcs_get_default()),
         buf_(hb_buffer_create()),
         rtl_(def.direction == TextDirection::Rtl),
+        reuse_(lineShaping == LineShaping::ReuseParagraph),
+        count_(count),
         wrapWidth_(def.wrap && def.width > 0 ? def.width
                                              : std::numeric_limits<double>::infinity()) {}
   ~Builder() { hb_buffer_destroy(buf_); }
@@ -100,6 +99,7 @@ class Builder {
   void shape(const Paragraph& p, size_t ctxBegin, size_t ctxEnd, size_t begin, size_t end,
              int level, FontId font, hb_script_t script, Shaped& out);
   std::vector<std::pair<size_t, size_t>> breakLines(const Paragraph& p);
+  bool reuseParagraphGlyphs(const Paragraph& p, size_t begin, size_t end, int level, Shaped& out);
   void placeLine(const Paragraph& p, size_t begin, size_t end, double top, TextLayout& out,
                  double& trailing);
 
@@ -110,6 +110,8 @@ class Builder {
   hb_unicode_funcs_t* uf_;
   hb_buffer_t* buf_;
   bool rtl_;
+  bool reuse_;
+  ShapingCount& count_;
   double wrapWidth_;
 };
 
@@ -178,19 +180,23 @@ void Builder::prepare(Paragraph& p) {
       p.script[i] = p.font[i] == FontId::Latin ? HB_SCRIPT_LATIN : HB_SCRIPT_ARABIC;
   }
 
-  // Shape the whole paragraph once, run by run, for the advances the line breaker needs.
-  Shaped shaped;
+  // Shape the whole paragraph once, run by run, for the advances the line breaker needs; the
+  // lines reuse these glyphs where they can.
   size_t i = 0;
   while (i < n) {
     size_t j = i + 1;
     while (j < n && p.levels[j] == p.levels[i] && p.font[j] == p.font[i] &&
            p.script[j] == p.script[i])
       ++j;
-    shape(p, 0, n, i, j, p.levels[i], p.font[i], p.script[i], shaped);
+    ShapedRun& run = p.runs.emplace_back();
+    run.begin = i;
+    run.end = j;
+    run.level = p.levels[i];
+    shape(p, 0, n, i, j, p.levels[i], p.font[i], p.script[i], run.shaped);
     double s = scaleOf(p.font[i]);
-    for (size_t g = 0; g < shaped.info.size(); ++g) {
-      size_t c = shaped.info[g].cluster;
-      p.advance[c] += shaped.pos[g].x_advance * s;
+    for (size_t g = 0; g < run.shaped.info.size(); ++g) {
+      size_t c = run.shaped.info[g].cluster;
+      p.advance[c] += run.shaped.pos[g].x_advance * s;
       p.clusterStart[c] = true;
     }
     i = j;
@@ -212,6 +218,7 @@ void Builder::shape(const Paragraph& p, size_t ctxBegin, size_t ctxEnd, size_t b
   const char* lang = script == HB_SCRIPT_ARABIC ? (primary_ == FontId::Amiri ? "ar" : "ur") : "en";
   hb_buffer_set_language(buf_, hb_language_from_string(lang, -1));
   hb_shape(face->hb, buf_, nullptr, 0);
+  ++count_.shaped;
   unsigned count = 0;
   hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf_, &count);
   hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf_, &count);
@@ -271,6 +278,19 @@ std::vector<std::pair<size_t, size_t>> Builder::breakLines(const Paragraph& p) {
   return lines;
 }
 
+// The paragraph's own glyphs for characters [begin, end) of a line, when they lie in one of its
+// runs at the same level and HarfBuzz marks the cuts safe.
+bool Builder::reuseParagraphGlyphs(const Paragraph& p, size_t begin, size_t end, int level,
+                                   Shaped& out) {
+  auto after = std::upper_bound(p.runs.begin(), p.runs.end(), begin,
+                                [](size_t c, const ShapedRun& r) { return c < r.begin; });
+  if (after == p.runs.begin()) return false;
+  const ShapedRun& run = *std::prev(after);
+  if (run.level != level || !sliceShaped(run, begin, end, out)) return false;
+  ++count_.reused;
+  return true;
+}
+
 void Builder::placeLine(const Paragraph& p, size_t begin, size_t end, double top, TextLayout& out,
                         double& trailing) {
   LayoutLine line;
@@ -293,6 +313,11 @@ void Builder::placeLine(const Paragraph& p, size_t begin, size_t end, double top
     FontId font;
     Shaped shaped;
   };
+  // A line shaped alone sees no text beyond its ends; the paragraph's glyphs saw the text there.
+  // They are the same where a space stands at each end (spaces join nothing), as they are at
+  // every break but a long word's cut.
+  const bool ownEnds = (begin == 0 || isBreakingSpace(p.chars[begin - 1])) &&
+                       (end == p.n || isBreakingSpace(p.chars[end - 1]));
   std::vector<Run> runs;
   for (size_t i = begin; i < end;) {
     size_t j = i + 1;
@@ -300,7 +325,8 @@ void Builder::placeLine(const Paragraph& p, size_t begin, size_t end, double top
            p.script[j] == p.script[i])
       ++j;
     Run r{i, j, levels[i - begin], p.font[i], {}};
-    shape(p, begin, end, i, j, r.level, r.font, p.script[i], r.shaped);
+    if (!(reuse_ && ownEnds && reuseParagraphGlyphs(p, r.begin, r.end, r.level, r.shaped)))
+      shape(p, begin, end, i, j, r.level, r.font, p.script[i], r.shaped);
     runs.push_back(std::move(r));
     i = j;
   }
@@ -465,8 +491,10 @@ TextLayout Builder::build(std::string_view text) {
 
 }  // namespace
 
-TextLayout layoutText(FontSet& fonts, const TextDef& def, std::string_view text) {
-  Builder b(fonts, def);
+TextLayout layoutText(FontSet& fonts, const TextDef& def, std::string_view text,
+                      LineShaping lineShaping, ShapingCount* count) {
+  ShapingCount ignored;
+  Builder b(fonts, def, lineShaping, count ? *count : ignored);
   return b.build(text);
 }
 
