@@ -46,6 +46,10 @@ struct Compositor::Impl {
   PixelRect toDevice(const Rect& r) const;
   Rect toStage(const PixelRect& r) const;
   PixelRect measure(const DisplayObject& o, int frameWidth, int frameHeight);
+  // Whether the first thing `o` paints is an opaque rectangle over the whole frame, so the
+  // frame need not be cleared first: Covers, Paints (something else first) or Nothing.
+  enum class FirstPaint { Nothing, Covers, Paints };
+  FirstPaint firstPaint(const DisplayObject& o, const Affine& m, double alpha, const Image& frame);
 
   BitmapCache bitmaps;
   TextEngine::Impl& text;
@@ -118,7 +122,6 @@ void Compositor::draw(const DisplayObject& top, Image& frame, double stageWidth,
   frame.width = w;
   frame.height = h;
   frame.pixels.resize(static_cast<size_t>(w) * h);
-  fillFrame(frame, kBackground);
   if (w == 0 || h == 0) return;
   impl_->text.glyphs.trim();
 
@@ -132,6 +135,8 @@ void Compositor::draw(const DisplayObject& top, Image& frame, double stageWidth,
   im.cull = nullptr;
   im.scale = scale;
   if (track) im.shownPictureBytes = im.preparedPictureBytes = 0;
+  if (im.firstPaint(top, m, alpha, frame) != Impl::FirstPaint::Covers)
+    fillFrame(frame, kBackground);
   im.node(top, m, alpha, frame);
   if (track) {
     im.tracked = top.parent() == nullptr;  // the whole stage
@@ -189,6 +194,40 @@ PixelRect Compositor::Impl::node(const DisplayObject& o, const Affine& parent, d
   }
   if (track) o.setDrawnBounds(toStage(ink));
   return ink;
+}
+
+// Follows node()'s order and its tests for what is drawn; a rectangle's fill replaces every pixel
+// it covers when it is opaque, unrounded and drawn at full alpha.
+Compositor::Impl::FirstPaint Compositor::Impl::firstPaint(const DisplayObject& o,
+                                                          const Affine& parent, double parentAlpha,
+                                                          const Image& frame) {
+  double alpha = parentAlpha * o.alpha();
+  if (!o.visible() || alpha <= 0) return FirstPaint::Nothing;
+  if (cull && !toDevice(o.drawnBounds()).intersects(*cull)) return FirstPaint::Nothing;
+  Affine m = parent.then(o.transform());
+  switch (o.kind()) {
+    case DisplayKind::Shape:
+      for (const ShapeRect& r : static_cast<const Shape&>(o).def().rects) {
+        if (!(r.fill >> 24) && !(r.stroke >> 24)) continue;
+        const double x0 = m.mapX(r.x), x1 = m.mapX(r.x + r.width);
+        const double y0 = m.mapY(r.y), y1 = m.mapY(r.y + r.height);
+        const bool covers = (r.fill >> 24) == 0xff && alpha == 1 && r.radius == 0 &&
+                            std::min(x0, x1) <= 0 && std::max(x0, x1) >= frame.width &&
+                            std::min(y0, y1) <= 0 && std::max(y0, y1) >= frame.height;
+        return covers ? FirstPaint::Covers : FirstPaint::Paints;
+      }
+      return FirstPaint::Nothing;
+    case DisplayKind::Bitmap:
+    case DisplayKind::Text:
+      return FirstPaint::Paints;
+    case DisplayKind::Clip:
+    case DisplayKind::Button:
+    case DisplayKind::Container:
+      break;
+  }
+  for (const auto& c : o.children())
+    if (FirstPaint f = firstPaint(*c, m, alpha, frame); f != FirstPaint::Nothing) return f;
+  return FirstPaint::Nothing;
 }
 
 PixelRect Compositor::Impl::measure(const DisplayObject& o, int frameWidth, int frameHeight) {
@@ -266,7 +305,6 @@ bool Compositor::drawRegion(const DisplayObject& stage, Image& frame, double sca
   part.width = r.width;
   part.height = r.height;
   part.pixels.resize(static_cast<size_t>(r.area()));
-  fillFrame(part, kBackground);
   Affine m;
   double alpha = 1;
   if (placeOf(stage, scale, -r.x, -r.y, m, alpha)) {
@@ -275,8 +313,12 @@ bool Compositor::drawRegion(const DisplayObject& stage, Image& frame, double sca
     im.scale = scale;
     const PixelRect cull = r;
     im.cull = &cull;
+    if (im.firstPaint(stage, m, alpha, part) != Impl::FirstPaint::Covers)
+      fillFrame(part, kBackground);
     im.node(stage, m, alpha, part);
     im.cull = nullptr;
+  } else {
+    fillFrame(part, kBackground);
   }
   bool changed = false;
   for (int y = 0; y < r.height; ++y) {
@@ -432,18 +474,9 @@ PixelRect Compositor::Impl::textField(const TextField& t, const Affine& m, doubl
     const int bx0 = ink.x, by0 = ink.y, bx1 = ink.x + ink.width, by1 = ink.y + ink.height;
     const int mw = bx1 - bx0, mh = by1 - by0;
     mask.assign(static_cast<size_t>(mw) * mh, 0);
-    for (const Placed& p : placed) {
-      int i0 = std::max(0, bx0 - p.x), i1 = std::min(p.bm->width, bx1 - p.x);
-      int j0 = std::max(0, by0 - p.y), j1 = std::min(p.bm->height, by1 - p.y);
-      for (int j = j0; j < j1; ++j) {
-        const uint8_t* src = p.bm->coverage.data() + static_cast<size_t>(j) * p.bm->width;
-        uint8_t* dst = mask.data() + static_cast<size_t>(p.y + j - by0) * mw + (p.x - bx0);
-        for (int i = i0; i < i1; ++i) {
-          unsigned v = unsigned{dst[i]} + src[i];
-          dst[i] = static_cast<uint8_t>(v > 255 ? 255 : v);
-        }
-      }
-    }
+    for (const Placed& p : placed)
+      addCoverage(mask.data(), mw, mh, p.x - bx0, p.y - by0, p.bm->width, p.bm->height,
+                  p.bm->coverage.data());
     blendCoverage(frame, bx0, by0, mw, mh, mask.data(), def.color, alpha);
   }
   if (t.isInput() && t.runtime().focused() == &t) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace zl {
 namespace {
@@ -105,14 +106,29 @@ void accumulateRow(const RoundRect& r, int py, int xa, int w, float sign, float*
   }
 }
 
+// The colour at one coverage over pixels [p0, p1): a plain loop the compiler vectorises.
+void blendSolid(uint32_t* row, int p0, int p1, uint32_t argb, uint32_t a) {
+  if (a >= 255) {
+    std::fill(row + p0, row + p1, 0xff000000u | (argb & 0xffffff));
+    return;
+  }
+  for (int px = p0; px < p1; ++px) row[px] = over(row[px], argb, a);
+}
+
 void blendRow(uint32_t* row, int xa, int w, const float* diff, uint32_t argb, uint32_t m256) {
   const float scale = static_cast<float>(m256) * 255.0f / 256.0f;
   float cov = 0;
-  for (int i = 0; i < w; ++i) {
+  for (int i = 0; i < w;) {
     cov += diff[i];
-    if (cov <= 1e-4f) continue;
-    uint32_t a = static_cast<uint32_t>(std::min(1.0f, cov) * scale + 0.5f);
-    if (a) row[xa + i] = over(row[xa + i], argb, a);
+    // Coverage changes only where a span begins or ends: between, one stretch at one alpha
+    // (adding the zeros would leave the sum as it is).
+    int end = i + 1;
+    while (end < w && diff[end] == 0.0f) ++end;
+    if (cov > 1e-4f) {
+      uint32_t a = static_cast<uint32_t>(std::min(1.0f, cov) * scale + 0.5f);
+      if (a) blendSolid(row + xa, i, end, argb, a);
+    }
+    i = end;
   }
 }
 
@@ -133,11 +149,7 @@ void blendSpan(uint32_t* row, int fw, double l, double r, uint32_t argb, uint32_
   int a0 = std::max(0, p0 + 1), a1 = std::min(fw, p1 - 1);
   if (a0 >= a1) return;
   uint32_t a = (m256 * 255 + 128) >> 8;
-  if (a >= 255) {
-    std::fill(row + a0, row + a1, 0xff000000u | (argb & 0xffffff));
-  } else if (a) {
-    for (int px = a0; px < a1; ++px) row[px] = over(row[px], argb, a);
-  }
+  if (a) blendSolid(row, a0, a1, argb, a);
 }
 
 }  // namespace
@@ -321,9 +333,34 @@ void blendCoverage(Image& frame, int x, int y, int w, int h, const uint8_t* cove
   for (int j = j0; j < j1; ++j) {
     const uint8_t* c = coverage + static_cast<size_t>(j) * w;
     uint32_t* row = frame.pixels.data() + static_cast<size_t>(y + j) * frame.width + x;
+    for (int i = i0; i < i1;) {
+      // A text's mask is mostly empty: eight clear pixels are passed over at once.
+      if (i + 8 <= i1) {
+        uint64_t eight;
+        std::memcpy(&eight, c + i, sizeof eight);
+        if (eight == 0) {
+          i += 8;
+          continue;
+        }
+      }
+      for (const int end = std::min(i1, i + 8); i < end; ++i) {
+        uint32_t a = (c[i] * m256) >> 8;
+        if (a) row[i] = over(row[i], argb, a);
+      }
+    }
+  }
+}
+
+void addCoverage(uint8_t* mask, int maskWidth, int maskHeight, int x, int y, int w, int h,
+                 const uint8_t* coverage) {
+  int i0 = std::max(0, -x), i1 = std::min(w, maskWidth - x);
+  int j0 = std::max(0, -y), j1 = std::min(h, maskHeight - y);
+  for (int j = j0; j < j1; ++j) {
+    const uint8_t* src = coverage + static_cast<size_t>(j) * w;
+    uint8_t* dst = mask + static_cast<size_t>(y + j) * maskWidth + x;
     for (int i = i0; i < i1; ++i) {
-      uint32_t a = (c[i] * m256) >> 8;
-      if (a) row[i] = over(row[i], argb, a);
+      unsigned v = unsigned{dst[i]} + src[i];
+      dst[i] = static_cast<uint8_t>(v > 255 ? 255 : v);
     }
   }
 }

@@ -44,6 +44,9 @@ void strokeRoundRect(Image& frame, const RoundRect& r, double width, uint32_t ar
 // Coverage bitmap with its top-left pixel at (x, y).
 void blendCoverage(Image& frame, int x, int y, int w, int h, const uint8_t* coverage, uint32_t argb,
                    double alpha);
+// Adds a w x h coverage bitmap, its top-left at (x, y), into a mask, saturating at 255.
+void addCoverage(uint8_t* mask, int maskWidth, int maskHeight, int x, int y, int w, int h,
+                 const uint8_t* coverage);
 void blendImage(Image& frame, int x, int y, const PremulImage& img, double alpha, bool flipX,
                 bool flipY);
 

@@ -108,10 +108,15 @@ class Scene : public ::testing::Test {
   }
 
   Image draw(double w = 200, double h = 150, double scale = 1, const DisplayObject* top = nullptr) {
-    rt();
     Image img;
-    compositor_->draw(top ? *top : rt().stage(), img, w, h, scale);
+    drawInto(img, w, h, scale, top);
     return img;
+  }
+  // Into a frame that may hold an earlier picture, as the window's does.
+  void drawInto(Image& img, double w = 200, double h = 150, double scale = 1,
+                const DisplayObject* top = nullptr) {
+    rt();
+    compositor_->draw(top ? *top : rt().stage(), img, w, h, scale);
   }
 
   std::string file(const std::string& name) const { return (dir_ / name).string(); }
@@ -240,6 +245,59 @@ TEST_F(Scene, LaterChildrenDrawOnTop) {
   EXPECT_EQ(at(img, 5, 5), 0xffff0000u);
   EXPECT_EQ(at(img, 20, 20), 0xff0000ffu);
   EXPECT_EQ(at(img, 35, 35), 0xff0000ffu);
+}
+
+TEST_F(Scene, AFrameIsClearedWhereverItsFirstRectangleLeavesAPixelUncovered) {
+  // A frame holding an old picture, drawn over; an empty text first makes the compositor clear
+  // it, whatever comes next, which is the reference. A rectangle that covers every pixel
+  // opaquely spares the clearing; any other must leave no old pixel showing.
+  struct Case {
+    const char* what;
+    ShapeRect cover;
+    double alpha = 1, scale = 1;
+  };
+  const uint32_t teal = 0xff336699;
+  ShapeRect rounded = solid(0, 0, 200, 150, teal);
+  rounded.radius = 4;
+  const std::vector<Case> cases = {
+      {"exactly the stage", solid(0, 0, 200, 150, teal)},
+      {"past every edge", solid(-0.4, -0.6, 201.2, 151, teal)},
+      {"exactly the stage, scaled", solid(0, 0, 200, 150, teal), 1, 1.5},
+      {"a quarter pixel short on the right", solid(0, 0, 199.75, 150, teal)},
+      {"half a pixel short at the bottom", solid(0, 0, 200, 149.5, teal)},
+      {"short at the top", solid(0, 0.5, 200, 149.5, teal)},
+      {"translucent colour", solid(0, 0, 200, 150, 0xfe336699)},
+      {"translucent element", solid(0, 0, 200, 150, teal), 0.99},
+      {"rounded corners", rounded},
+  };
+  addText("Empty", TextDef{});
+  addClip("Holder");
+  addShape("Mark", {solid(20, 20, 10, 10)});
+  for (size_t i = 0; i < cases.size(); ++i) addShape("Cover" + std::to_string(i), {cases[i].cover});
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    DisplayObject* covered = place("Holder");
+    place("Cover" + std::to_string(i), {}, covered)->setAlpha(c.alpha);
+    place("Mark", {}, covered);
+    DisplayObject* cleared = place("Holder");
+    place("Empty", {}, cleared);
+    place("Cover" + std::to_string(i), {}, cleared)->setAlpha(c.alpha);
+    place("Mark", {}, cleared);
+    const int w = static_cast<int>(std::lround(200 * c.scale));
+    const int h = static_cast<int>(std::lround(150 * c.scale));
+    Image old, reference;
+    old.width = reference.width = w;
+    old.height = reference.height = h;
+    old.pixels.assign(static_cast<size_t>(w) * h, 0xffee1122u);
+    reference.pixels = old.pixels;
+    drawInto(old, 200, 150, c.scale, covered);
+    drawInto(reference, 200, 150, c.scale, cleared);
+    EXPECT_EQ(old.pixels, reference.pixels);
+    EXPECT_EQ(std::count(reference.pixels.begin(), reference.pixels.end(), 0xffee1122u), 0);
+    rt().stage().removeChild(covered);
+    rt().stage().removeChild(cleared);
+  }
 }
 
 TEST_F(Scene, RoundedCornersAndStrokes) {
