@@ -19,6 +19,25 @@ inline uint32_t over(uint32_t d, uint32_t c, uint32_t a) {
   return 0xff000000u | rb | g << 8;
 }
 
+// over() for eight pixels at their own coverages (c * m256 / 256), channel by channel in 16 bits
+// (every sum stays below 65536), so the compiler blends them eight at a time.
+inline void over8(uint32_t* px, uint32_t argb, const uint8_t* c, uint32_t m256) {
+  uint16_t a[8], na[8], ch[3][8];
+  for (int k = 0; k < 8; ++k) {
+    a[k] = static_cast<uint16_t>((c[k] * m256) >> 8);
+    na[k] = static_cast<uint16_t>(255 - a[k]);
+  }
+  for (int s = 0; s < 3; ++s) {
+    const uint16_t cs = static_cast<uint16_t>((argb >> (8 * s)) & 0xff);
+    for (int k = 0; k < 8; ++k) {
+      uint16_t x = static_cast<uint16_t>(cs * a[k] + ((px[k] >> (8 * s)) & 0xff) * na[k] + 128);
+      ch[s][k] = static_cast<uint16_t>((x + (x >> 8)) >> 8);
+    }
+  }
+  for (int k = 0; k < 8; ++k)
+    px[k] = 0xff000000u | uint32_t{ch[2][k]} << 16 | uint32_t{ch[1][k]} << 8 | ch[0][k];
+}
+
 // Premultiplied p over opaque d, both already scaled by the object's alpha.
 inline uint32_t overPremul(uint32_t d, uint32_t p) {
   uint32_t na = 255 - (p >> 24);
@@ -333,20 +352,20 @@ void blendCoverage(Image& frame, int x, int y, int w, int h, const uint8_t* cove
   for (int j = j0; j < j1; ++j) {
     const uint8_t* c = coverage + static_cast<size_t>(j) * w;
     uint32_t* row = frame.pixels.data() + static_cast<size_t>(y + j) * frame.width + x;
-    for (int i = i0; i < i1;) {
-      // A text's mask is mostly empty: eight clear pixels are passed over at once.
-      if (i + 8 <= i1) {
-        uint64_t eight;
-        std::memcpy(&eight, c + i, sizeof eight);
-        if (eight == 0) {
-          i += 8;
-          continue;
-        }
-      }
-      for (const int end = std::min(i1, i + 8); i < end; ++i) {
-        uint32_t a = (c[i] * m256) >> 8;
-        if (a) row[i] = over(row[i], argb, a);
-      }
+    int i = i0;
+    // A text's mask is mostly empty: eight clear pixels are passed over at once, and eight with
+    // ink are blended without a test per pixel (no coverage leaves an opaque pixel as it is).
+    for (; i + 8 <= i1; i += 8) {
+      uint8_t eight[8];
+      std::memcpy(eight, c + i, sizeof eight);
+      uint64_t any;
+      std::memcpy(&any, eight, sizeof any);
+      if (any == 0) continue;
+      over8(row + i, argb, eight, m256);
+    }
+    for (; i < i1; ++i) {
+      uint32_t a = (c[i] * m256) >> 8;
+      if (a) row[i] = over(row[i], argb, a);
     }
   }
 }
