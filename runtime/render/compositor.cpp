@@ -8,6 +8,7 @@
 #include "runtime/render/bitmap_cache.h"
 #include "runtime/render/raster.h"
 #include "runtime/runtime.h"
+#include "runtime/text/layout_text.h"
 #include "runtime/text/text_engine.h"
 #include "runtime/text/text_engine_impl.h"
 
@@ -465,6 +466,10 @@ PixelRect Compositor::Impl::placeGlyphs(const TextLayout& layout, const Affine& 
 PixelRect Compositor::Impl::textField(const TextField& t, const Affine& m, double alpha,
                                       Image& frame) {
   const TextDef& def = t.def();
+  const bool caret = t.isInput() && t.runtime().focused() == &t;
+  // A field so far below the frame that placeGlyphs would skip its every line is not laid out:
+  // on a long page, the texts past the stage's foot wait until a scroll brings them near.
+  if (m.sy > 0 && !caret && m.mapY(-tallestLine(text.fonts, def)) > frame.height) return {};
   const TextLayout& layout = text.layout(def, t.text());
   const double sx = std::abs(m.sx);
   // Cursive glyphs overlap where they join, so the field's coverage is gathered into one mask
@@ -479,7 +484,7 @@ PixelRect Compositor::Impl::textField(const TextField& t, const Affine& m, doubl
                   p.bm->coverage.data());
     blendCoverage(frame, bx0, by0, mw, mh, mask.data(), def.color, alpha);
   }
-  if (t.isInput() && t.runtime().focused() == &t) {
+  if (caret) {
     double x = m.mapX(layout.caretX);
     double y0 = m.mapY(layout.caretTop), y1 = m.mapY(layout.caretTop + layout.caretHeight);
     double w = std::max(1.0, layout.size * 0.06 * sx);

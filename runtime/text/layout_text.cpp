@@ -491,6 +491,24 @@ TextLayout Builder::build(std::string_view text) {
 
 }  // namespace
 
+// placeLine's height with every face the style may use on one line.
+double tallestLine(FontSet& fonts, const TextDef& def) {
+  if (def.lineHeight > 0) return def.lineHeight;
+  const FontId primary = fontIdFor(def.font);
+  const Face* pf = fonts.face(primary);
+  const double ps = pf ? def.size / pf->upem : 0;
+  double asc = pf ? pf->ascender * ps : def.size * 0.8;
+  double desc = pf ? pf->descender * ps : def.size * 0.2;
+  double gap = pf ? pf->lineGap * ps : 0;
+  for (FontId id : fallbacksOf(primary)) {
+    if (const Face* f = fonts.face(id)) {
+      asc = std::max(asc, f->ascender * (def.size / f->upem));
+      desc = std::max(desc, f->descender * (def.size / f->upem));
+    }
+  }
+  return asc + desc + gap;
+}
+
 TextLayout layoutText(FontSet& fonts, const TextDef& def, std::string_view text,
                       LineShaping lineShaping, ShapingCount* count) {
   ShapingCount ignored;

@@ -25,4 +25,7 @@ TextLayout layoutText(FontSet& fonts, const TextDef& def, std::string_view text,
                       LineShaping lineShaping = LineShaping::ReuseParagraph,
                       ShapingCount* count = nullptr);
 
+// No line of the style is taller: its own line height, or that of the tallest faces it may use.
+double tallestLine(FontSet& fonts, const TextDef& def);
+
 }  // namespace zl

@@ -476,6 +476,29 @@ TEST_F(Scene, RedrawingReusesTheLayouts) {
   EXPECT_EQ(first.pixels, second.pixels);
 }
 
+TEST_F(Scene, TextsBelowTheFrameAreLaidOutOnlyWhenTheirInkCouldReachIt) {
+  // A line height far below the face's own, so the Nastaliq ink stands above each line's box.
+  TextDef d = field("nastaliq", TextAlign::Right, TextDirection::Rtl, 300, 30);
+  d.lineHeight = 12;
+  addText("Line", d);
+  auto* far = static_cast<TextField*>(place("Line", {0, 2000, 1, 1}));
+  far->setText("وضو کا طریقہ");
+  const unsigned long before = text().layoutsBuilt();
+  EXPECT_TRUE(inkBox(draw(400, 300)).empty());
+  EXPECT_EQ(text().layoutsBuilt(), before);
+
+  // Its box just below the foot of the frame, its ink reaching five pixels into it.
+  const std::string words = "نماز کا طریقہ";
+  const double inkTop = text().layout(d, words).ink.y;
+  ASSERT_LT(inkTop, 0);
+  auto* near = static_cast<TextField*>(place("Line", {0, 295 - inkTop, 1, 1}));
+  near->setText(words);
+  EXPECT_GT(near->y(), 300);
+  Box ink = inkBox(draw(400, 300));
+  EXPECT_FALSE(ink.empty());
+  EXPECT_GE(ink.y0, 294);
+}
+
 // Writes a picture in the install folder: 4 x 2, left half red, right half blue, bottom right
 // pixel half-transparent black.
 Image quadrants() {

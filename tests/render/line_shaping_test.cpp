@@ -50,13 +50,14 @@ namespace {
 struct BothWays {
   ::testing::AssertionResult same;
   ShapingCount reusing, reference;
+  TextLayout layout;
 };
 
 BothWays layOutBothWays(FontSet& fonts, const TextDef& def, const std::string& text) {
   ShapingCount reusing, reference;
   TextLayout a = layoutText(fonts, def, text, LineShaping::ReuseParagraph, &reusing);
   TextLayout b = layoutText(fonts, def, text, LineShaping::ShapeEachLine, &reference);
-  return {sameLayout(a, b), reusing, reference};
+  return {sameLayout(a, b), reusing, reference, std::move(a)};
 }
 
 TEST(LineShaping, EveryTextOfTheBundleLaysOutAsWhenEachLineIsShapedAfresh) {
@@ -74,6 +75,9 @@ TEST(LineShaping, EveryTextOfTheBundleLaysOutAsWhenEachLineIsShapedAfresh) {
       def.width *= share;
       BothWays r = layOutBothWays(fonts, def, def.text);
       EXPECT_TRUE(r.same) << s.className << " at width " << def.width;
+      // The compositor leaves a field below the frame unshaped on this bound.
+      const double tallest = tallestLine(fonts, def);
+      for (const LayoutLine& line : r.layout.lines) EXPECT_LE(line.height, tallest) << s.className;
       shaped += r.reusing.shaped;
       reshapedEachLine += r.reference.shaped;
       reused += r.reusing.reused;
