@@ -241,7 +241,7 @@ bool WindowApp::start(const RuntimeFactory& make) {
   if (made.frame) view_->adoptFrame(std::move(*made.frame), scale);
   draw();
   if (services_->verbose()) {
-    services_->line("window: renderer " + view_->rendererName() +
+    services_->line("window: " + view_->presenterName() +
                     (view_->vsync() ? " with vsync" : " without vsync") + ", refresh " +
                     std::to_string(static_cast<int>(std::lround(1000 / refreshMs_))) + " Hz");
     services_->line("window: first frame presented");

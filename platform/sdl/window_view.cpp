@@ -6,8 +6,7 @@
 namespace zl::sdl {
 
 WindowView::~WindowView() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  presenter_.reset();
   if (window_) SDL_DestroyWindow(window_);
 }
 
@@ -38,19 +37,8 @@ bool WindowView::create(const std::string& title, double stageW, double stageH, 
     log.line(std::string("window: cannot create: ") + SDL_GetError());
     return false;
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) {
-    log.line(std::string("window: no renderer: ") + SDL_GetError());
-    return false;
-  }
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-    rendererName_ = info.name ? info.name : "";
-    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  }
-  return true;
+  presenter_ = makePresenter(window_, choice_ ? *choice_ : presentChoiceFromEnvironment(), log);
+  return presenter_ != nullptr;
 }
 
 void WindowView::show(double stageW, double stageH) {
@@ -83,77 +71,50 @@ double WindowView::refreshMs() const {
 }
 
 bool WindowView::drawableChanged() const {
-  int dw = 0, dh = 0;
-  if (renderer_) SDL_GetRendererOutputSize(renderer_, &dw, &dh);
-  return dw != drawnW_ || dh != drawnH_;
+  if (!presenter_) return false;
+  const SDL_Point d = presenter_->drawableSize();
+  return d.x != drawnW_ || d.y != drawnH_;
 }
 
 void WindowView::present(const DisplayObject& top, Compositor& compositor, bool force,
                          const Damage& damage) {
-  if (!renderer_) return;
-  SDL_GetRendererOutputSize(renderer_, &drawnW_, &drawnH_);
+  if (!presenter_) return;
+  const SDL_Point drawable = presenter_->drawableSize();
+  drawnW_ = drawable.x;
+  drawnH_ = drawable.y;
   const Letterbox b = fitStage(stageW_, stageH_, drawnW_, drawnH_);
   const auto t0 = std::chrono::steady_clock::now();
   const int fw = static_cast<int>(std::lround(stageW_ * b.scale));
   const int fh = static_cast<int>(std::lround(stageH_ * b.scale));
+  // One frame pixel per drawable pixel, centred: no resampling, so text stays sharp.
+  const Letterbox at = placeFrame(stageW_, stageH_, fw, fh, drawnW_, drawnH_);
   Compositor::Redraw plan;
-  // The frame holds what is on show, the base a partial redraw paints over: only with a texture
-  // of its size. One frame, not two: a full compose always has something new to show (damage
-  // that small is redrawn in parts), so it is not compared with the last.
-  if (!force && texture_ && textureW_ == fw && textureH_ == fh && frame_.width == fw &&
-      frame_.height == fh)
+  // The frame holds what is on show, the base a partial redraw paints over: only while the
+  // screen holds it too. One frame, not two: a full compose always has something new to show
+  // (damage that small is redrawn in parts), so it is not compared with the last.
+  if (!force && frame_.width == fw && frame_.height == fh && presenter_->holds(at))
     plan = compositor.plan(damage, fw, fh, b.scale);
-  std::vector<SDL_Rect> upload;
+  std::vector<PixelRect> changed;
   const bool adopted = adoptedScale_ == b.scale && frame_.width == fw && frame_.height == fh;
   adoptedScale_.reset();
   if (plan.full) {
     if (!adopted) compositor.draw(top, frame_, stageW_, stageH_, b.scale, true);
   } else {
     for (const PixelRect& r : plan.rects)
-      if (compositor.drawRegion(top, frame_, b.scale, r))
-        upload.push_back({r.x, r.y, r.width, r.height});
+      if (compositor.drawRegion(top, frame_, b.scale, r)) changed.push_back(r);
   }
   const auto t1 = std::chrono::steady_clock::now();
   stats_.drawMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
-  const Image& shown = frame_;
-  if (shown.width <= 0 || shown.height <= 0) return;
-  // Many changes draw nothing new (a sound clip's frame, a hidden element); the upload and
-  // present cost several times the drawing, so an unchanged frame is not shown again.
-  if (!plan.full && upload.empty()) {
+  if (frame_.width <= 0 || frame_.height <= 0) return;
+  // Many changes draw nothing new (a sound clip's frame, a hidden element); sending and
+  // presenting cost several times the drawing, so an unchanged frame is not shown again.
+  if (!plan.full && changed.empty()) {
     ++stats_.unchanged;
     return;
   }
-  if (!texture_ || textureW_ != shown.width || textureH_ != shown.height) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    // Static: every upload comes from our own frame through SDL_UpdateTexture, and a streaming
-    // texture would make SDL keep a whole copy of it for locking, which is never done.
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                 shown.width, shown.height);
-    textureW_ = shown.width;
-    textureH_ = shown.height;
-    if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-  }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (texture_) {
-    // Only the rectangles that changed go up; a full compose sends the whole frame.
-    if (plan.full) {
-      SDL_UpdateTexture(texture_, nullptr, shown.pixels.data(), shown.width * 4);
-      stats_.uploadedPixels += static_cast<long>(shown.width) * shown.height;
-      ++stats_.full;
-    } else {
-      for (const SDL_Rect& r : upload) {
-        const uint32_t* at = shown.pixels.data() + static_cast<size_t>(r.y) * shown.width + r.x;
-        SDL_UpdateTexture(texture_, &r, at, shown.width * 4);
-        stats_.uploadedPixels += static_cast<long>(r.w) * r.h;
-      }
-    }
-    // One frame pixel per drawable pixel, centred: no resampling, so text stays sharp.
-    shown_ = placeFrame(stageW_, stageH_, shown.width, shown.height, drawnW_, drawnH_);
-    SDL_Rect dst{shown_.x, shown_.y, shown_.width, shown_.height};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-  }
-  SDL_RenderPresent(renderer_);
+  stats_.uploadedPixels += presenter_->show(frame_, at, plan.full ? nullptr : &changed);
+  if (plan.full) ++stats_.full;
+  shown_ = at;
   const auto t2 = std::chrono::steady_clock::now();
   ++stats_.frames;
   stats_.presentMs += std::chrono::duration<double, std::milli>(t2 - t1).count();

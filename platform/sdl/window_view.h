@@ -4,9 +4,11 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/sdl/frame_presenter.h"
 #include "runtime/display/display_object.h"
 #include "runtime/render/compositor.h"
 #include "runtime/render/letterbox.h"
@@ -16,13 +18,15 @@ namespace zl::sdl {
 
 class WindowView {
  public:
-  WindowView() = default;
+  // How frames reach the screen: by default as ZELVARO_PRESENT says, or chosen by the driver.
+  explicit WindowView(std::optional<PresentChoice> choice = std::nullopt) : choice_(choice) {}
   ~WindowView();
   WindowView(const WindowView&) = delete;
   WindowView& operator=(const WindowView&) = delete;
 
-  // Opens a portrait window that fits the screen, with its renderer; false with the reason
-  // logged. Hidden, it is mapped only by show(), once the stage's own size is known.
+  // Opens a portrait window that fits the screen, with what presents its frames (its surface or
+  // a renderer); false with the reason logged. Hidden, it is mapped only by show(), once the
+  // stage's own size is known.
   bool create(const std::string& title, double stageW, double stageH, DebugLog& log,
               bool hidden = false);
   // Shows a hidden window, first refitted to `stageW` by `stageH` if create() was told another.
@@ -35,19 +39,20 @@ class WindowView {
   void adoptFrame(Image frame, double scale);
   SDL_Window* window() const { return window_; }
   double refreshMs() const;  // the display's frame period
-  const std::string& rendererName() const { return rendererName_; }
-  bool vsync() const { return vsync_; }
+  // "surface x11" or "renderer opengl", and whether presenting waits for the display's vsync.
+  std::string presenterName() const { return presenter_ ? presenter_->name() : ""; }
+  bool vsync() const { return presenter_ && presenter_->vsync(); }
 
-  // Draws the stage `top` at the drawable's resolution and presents it (vsync) if it differs
-  // from what is on show, or if forced (the window was exposed or resized). Where the damage
-  // allows, only its rectangles are composed and uploaded.
+  // Draws the stage `top` at the drawable's resolution and presents it if it differs from what
+  // is on show, or if forced (the window was exposed or resized). Where the damage allows, only
+  // its rectangles are composed and sent to the screen.
   void present(const DisplayObject& top, Compositor& compositor, bool force, const Damage& damage);
   struct Stats {
     long frames = 0;                   // presented
     long full = 0;                     // of those, composed and uploaded whole
     long unchanged = 0;                // drawn, found identical, not presented
-    long uploadedPixels = 0;           // sent to the texture
-    double drawMs = 0, presentMs = 0;  // totals: compositing, and upload with present
+    long uploadedPixels = 0;           // sent to the screen (the surface or the texture)
+    double drawMs = 0, presentMs = 0;  // totals: compositing, and sending with present
   };
   const Stats& stats() const { return stats_; }
 
@@ -59,16 +64,13 @@ class WindowView {
   Point stageFromNormalized(double nx, double ny) const;
 
  private:
+  std::optional<PresentChoice> choice_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int textureW_ = 0, textureH_ = 0;
-  int drawnW_ = 0, drawnH_ = 0;  // drawable size at the last present
+  std::unique_ptr<FramePresenter> presenter_;  // goes before the window it draws into
+  int drawnW_ = 0, drawnH_ = 0;                // drawable size at the last present
   double stageW_ = 750, stageH_ = 1334;
   Letterbox shown_;
-  std::string rendererName_;
   Stats stats_;
-  bool vsync_ = false;
   Image frame_;  // what is on show
   std::optional<double> adoptedScale_;
 };

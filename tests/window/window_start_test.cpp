@@ -17,23 +17,13 @@
 #include "platform/sdl/window_view.h"
 #include "runtime/text/text_engine.h"
 #include "tests/support/fixture.h"
+#include "tests/window/dummy_video.h"
 
 namespace zl::sdl {
 namespace {
 
-struct Lines : DebugLog {
-  void line(const std::string& text) override { lines.push_back(text); }
-  std::vector<std::string> lines;
-};
-
-struct DummyVideo {
-  DummyVideo() {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    ok = SDL_Init(SDL_INIT_VIDEO) == 0;
-  }
-  ~DummyVideo() { SDL_Quit(); }
-  bool ok = false;
-};
+using test::DummyVideo;
+using test::Lines;
 
 SDL_Point sizeOf(const WindowView& v) {
   SDL_Point p{};
@@ -116,29 +106,30 @@ TEST(WindowStart, AFrameComposedElsewhereShowsAsItIsOnlyAtTheScaleTheWindowNeeds
   const Case cases[] = {{"drawn at the window's scale", scale, true},
                         {"drawn at another scale", scale * 0.5, false}};
   const uint32_t green = 0xff00ff00u;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    WindowView view;
-    ASSERT_TRUE(view.create("first", 750, 1334, log));
-    const int fw = static_cast<int>(std::lround(750 * c.drawnAt));
-    const int fh = static_cast<int>(std::lround(1334 * c.drawnAt));
-    view.adoptFrame(Image{fw, fh, std::vector<uint32_t>(static_cast<size_t>(fw) * fh, green)},
-                    c.drawnAt);
-    view.present(h.rt->stage(), compositor, true, h.rt->takeDamage());
-    // The root's background box covers the stage's corner; the adopted frame is green all over.
-    SDL_Renderer* r = SDL_GetRenderer(view.window());
-    ASSERT_NE(r, nullptr);
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(r, &ow, &oh);
-    const Letterbox b = fitStage(750, 1334, ow, oh);
-    SDL_Rect at{b.x + static_cast<int>(10 * b.scale), b.y + static_cast<int>(10 * b.scale), 1, 1};
-    uint32_t px = 0;
-    ASSERT_EQ(SDL_RenderReadPixels(r, &at, SDL_PIXELFORMAT_ARGB8888, &px, 4), 0) << SDL_GetError();
-    EXPECT_EQ(px == green, c.shownAsItIs) << std::hex << px;
-    if (!c.shownAsItIs) {
-      EXPECT_EQ(px, 0xffff3366u) << "the stage, composed";
+  for (const Case& c : cases)
+    for (PresentChoice choice : {PresentChoice::Surface, PresentChoice::Renderer}) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(choice == PresentChoice::Surface ? "on the surface" : "through a renderer");
+      WindowView view(choice);
+      ASSERT_TRUE(view.create("first", 750, 1334, log));
+      const int fw = static_cast<int>(std::lround(750 * c.drawnAt));
+      const int fh = static_cast<int>(std::lround(1334 * c.drawnAt));
+      view.adoptFrame(Image{fw, fh, std::vector<uint32_t>(static_cast<size_t>(fw) * fh, green)},
+                      c.drawnAt);
+      view.present(h.rt->stage(), compositor, true, h.rt->takeDamage());
+      // The root's background box covers the stage's corner; the adopted frame is green all over.
+      int ow = 0, oh = 0;
+      SDL_GetWindowSizeInPixels(view.window(), &ow, &oh);
+      const Letterbox b = fitStage(750, 1334, ow, oh);
+      const std::optional<uint32_t> px =
+          test::screenPixel(view.window(), b.x + static_cast<int>(10 * b.scale),
+                            b.y + static_cast<int>(10 * b.scale));
+      ASSERT_TRUE(px) << SDL_GetError();
+      EXPECT_EQ(*px == green, c.shownAsItIs) << std::hex << *px;
+      if (!c.shownAsItIs) {
+        EXPECT_EQ(*px, 0xffff3366u) << "the stage, composed";
+      }
     }
-  }
 }
 
 TEST(WindowStart, KeepingTheScreenAwakeAskedOffTheMainThreadWaitsForIt) {

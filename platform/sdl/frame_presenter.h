@@ -1,0 +1,48 @@
+#pragma once
+// How the window's frame, composed on the CPU, reaches the screen: copied into the window's own
+// surface where the video driver has a framebuffer of its own (on X11 a shared-memory image, of
+// which only the changed rectangles go to the server, and no GPU driver is loaded at all), or
+// uploaded into the texture of an SDL renderer.
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/render/damage.h"
+#include "runtime/render/letterbox.h"
+#include "runtime/services/services.h"
+
+namespace zl::sdl {
+
+class FramePresenter {
+ public:
+  virtual ~FramePresenter() = default;
+  // The drawable in pixels: more than the window's points on a high-density screen.
+  virtual SDL_Point drawableSize() const = 0;
+  // Whether the screen still holds the last frame shown, at this place and size, so that the
+  // changed rectangles alone can be sent; false once a resize replaced what held it.
+  virtual bool holds(const Letterbox& at) const = 0;
+  // Shows `frame` at `at`, black around it: the whole of it, or only `changed` (rectangles of
+  // the frame) when the screen holds the rest. Returns the pixels sent to the screen.
+  virtual long show(const Image& frame, const Letterbox& at,
+                    const std::vector<PixelRect>* changed) = 0;
+  virtual std::string name() const = 0;  // for the log: "renderer opengl", "surface x11"
+  virtual bool vsync() const = 0;
+};
+
+enum class PresentChoice { Automatic, Surface, Renderer };
+
+// ZELVARO_PRESENT: "surface" or "renderer"; unset or empty is automatic, and so is any other
+// value, with a warning.
+PresentChoice presentChoiceFromEnvironment();
+
+// Automatic takes the surface where the video driver has a framebuffer of its own, and the
+// renderer elsewhere (SDL would emulate the surface through a renderer of its own there, with
+// one more copy of the frame). Either falls back to the other if it cannot start; nullptr, with
+// the reasons logged, when neither can.
+std::unique_ptr<FramePresenter> makePresenter(SDL_Window* window, PresentChoice choice,
+                                              DebugLog& log);
+
+}  // namespace zl::sdl
