@@ -1,9 +1,9 @@
 """Whole-process measurements of the window build, each beside a minimal SDL2 reference program
 (in this folder) measured in the same run:
 
-  startup   process start to first presented frame, against an empty SDL window and a window
-            whose first frame is a whole stage uploaded as a texture; runs spaced apart and
-            taking turns at going first
+  startup   process start to first presented frame, against an empty SDL window (with a
+            renderer, and presenting through its surface) and a window whose first frame is a
+            whole stage uploaded as a texture; runs spaced apart and taking turns at going first
   idle      wake-ups per second (context switches of all threads) on the start screen, on a
             still page and on a page whose recitation was stopped, against an empty SDL window
             waiting on events
@@ -13,7 +13,8 @@
   latency   tap on Play to the first rendered sample (real X clicks and script taps), against a
             window that starts a tone on its open audio device on every release
   memory    peak resident memory after visiting every page of the book, against an empty window
-            and a window that shows one whole frame through a texture
+            (with a renderer, and presenting through its surface) and a window that shows one
+            whole frame through a texture
   sync      where a long narration's sound ends against its end frame (ZELVARO_SYNC_MINUTES,
             default 10, of real time)
 
@@ -116,6 +117,8 @@ def startup(exe, bundle, work, runs=8, gap_s=1.0):
     # again as the clear (the shader for textured drawing is compiled on first use).
     programs = {
         "empty": lambda: time_to_first_frame([build_reference(work, "empty_window")]),
+        "surface": lambda: time_to_first_frame([build_reference(work, "empty_window"),
+                                                "--surface"]),
         "texture": lambda: time_to_first_frame([build_reference(work, "full_redraw_window")],
                                                stop=True),
         "zelvaro": lambda: time_to_first_frame(
@@ -142,6 +145,9 @@ def startup(exe, bundle, work, runs=8, gap_s=1.0):
           % (med["empty"], med["texture"], med["zelvaro"], runs, gap_s,
              med["zelvaro"] / med["empty"], pairs("empty"), med["zelvaro"] / med["texture"],
              pairs("texture")))
+    print("startup: empty SDL window presenting through its surface (no renderer) %.1f ms; "
+          "against it: ratio of medians %.2f, median of pair ratios %.2f"
+          % (med["surface"], med["zelvaro"] / med["surface"], pairs("surface")))
 
 
 def context_switches(pid):
@@ -364,6 +370,9 @@ def peak_kib(pid):
 
 def memory(exe, bundle, work):
     base_kib = with_reference("empty_window", work, lambda p: peak_kib(p.pid), ["--stay"])
+    # The same without a renderer: what zelvaro's own window surface needs of the window system.
+    surface_kib = with_reference("empty_window", work, lambda p: peak_kib(p.pid),
+                                 ["--stay", "--surface"])
     # What showing one whole frame through a texture costs the renderer itself (under Xvfb,
     # llvmpipe compiles its textured drawing and keeps the texture in memory).
     texture_kib = with_reference("full_redraw_window", work, lambda p: peak_kib(p.pid))
@@ -384,6 +393,8 @@ def memory(exe, bundle, work):
               "first page); empty SDL window %.1f MiB; over it %.1f MiB"
               % (peak / 1024, pages, text, start_kib / 1024, base_kib / 1024,
                  (peak - base_kib) / 1024))
+        print("memory: an empty SDL window presenting through its surface %.1f MiB; zelvaro "
+              "%.1f MiB over it" % (surface_kib / 1024, (peak - surface_kib) / 1024))
         print("memory: a window showing one frame through a texture %.1f MiB, %.1f MiB over the "
               "empty window; zelvaro %.1f MiB over it"
               % (texture_kib / 1024, (texture_kib - base_kib) / 1024, (peak - texture_kib) / 1024))
