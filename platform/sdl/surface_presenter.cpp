@@ -1,6 +1,7 @@
 #include "platform/sdl/surface_presenter.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace zl::sdl {
@@ -47,7 +48,7 @@ std::unique_ptr<SurfacePresenter> SurfacePresenter::create(SDL_Window* window, D
   std::string name = std::string("surface ") + SDL_GetCurrentVideoDriver();
   // The renderer SDL made to emulate the surface is attached to the window.
   if (SDL_GetRenderer(window)) name += " (emulated by SDL through a renderer)";
-  return std::unique_ptr<SurfacePresenter>(new SurfacePresenter(window, log, std::move(name)));
+  return std::unique_ptr<SurfacePresenter>(new SurfacePresenter(window, std::move(name)));
 }
 
 SDL_Point SurfacePresenter::drawableSize() const {
@@ -78,8 +79,9 @@ void SurfacePresenter::fillAround(SDL_Surface* s, const Letterbox& at) const {
 long SurfacePresenter::show(const Image& frame, const Letterbox& at,
                             const std::vector<PixelRect>* changed) {
   SDL_Surface* s = SDL_GetWindowSurface(window_);
+  // The log create() was given is start-up's alone; later faults go to standard error.
   if (!s) {
-    if (!failed_) log_.line(std::string("window: no window surface: ") + SDL_GetError());
+    if (!failed_) std::fprintf(stderr, "zelvaro: window: no window surface: %s\n", SDL_GetError());
     failed_ = true;
     return 0;
   }
@@ -107,7 +109,8 @@ long SurfacePresenter::show(const Image& frame, const Letterbox& at,
                                                                   static_cast<int>(put.size()));
   if (status != 0) {
     if (!failed_)
-      log_.line(std::string("window: the window surface was not shown: ") + SDL_GetError());
+      std::fprintf(stderr, "zelvaro: window: the window surface was not shown: %s\n",
+                   SDL_GetError());
     failed_ = true;
     shownOn_ = nullptr;  // the next frame goes whole
     return 0;

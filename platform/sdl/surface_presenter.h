@@ -19,19 +19,18 @@ class SurfacePresenter final : public FramePresenter {
   bool vsync() const override { return false; }  // a framebuffer put is not synchronised
 
  private:
-  SurfacePresenter(SDL_Window* window, DebugLog& log, std::string name)
-      : window_(window), log_(log), name_(std::move(name)) {}
+  SurfacePresenter(SDL_Window* window, std::string name)
+      : window_(window), name_(std::move(name)) {}
   void fillAround(SDL_Surface* s, const Letterbox& at) const;
 
   SDL_Window* window_;
-  DebugLog& log_;
   std::string name_;
   // The surface and letterbox of the last frame shown; SDL replaces the surface on a resize,
   // with undefined contents.
   const SDL_Surface* shownOn_ = nullptr;
   int shownW_ = 0, shownH_ = 0;
   Letterbox shownAt_;
-  bool failed_ = false;  // a failing put is logged once
+  bool failed_ = false;  // said once on standard error until a put succeeds again
 };
 
 }  // namespace zl::sdl
