@@ -61,7 +61,10 @@ TEST(WindowStart, AHiddenWindowShowsAtTheStageItIsGiven) {
 }
 
 TEST(WindowStart, LoadingBeginsWithTheWindowSystemAndARefusalShowsNoWindow) {
-  if (!DummyVideo().ok) GTEST_SKIP() << "no SDL dummy video driver";
+  // Kept up through the run so the window's own SDL_Init joins the dummy driver rather than
+  // probing the machine's (which loads and unloads GL libraries).
+  DummyVideo video;
+  if (!video.ok) GTEST_SKIP() << "no SDL dummy video driver";
   WindowOptions o;
   o.bundleDir = ZL_BUNDLE;
   o.dataDir = test::freshDir("window-start");
