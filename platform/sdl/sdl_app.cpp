@@ -122,6 +122,7 @@ class WindowApp final : public DriverHost {
   bool dirty_ = true;
   bool presented_ = false;
   double lastPresentMs_ = -1e9;
+  double lastAnimatedPassMs_ = -1e9;  // when the last pass that ran a glide or fade began
   double refreshMs_ = 1000.0 / 60;
   double lastAudibleMs_ = 0;
   double audioOpenedMs_ = 0;
@@ -281,8 +282,9 @@ double WindowApp::waitBudgetMs(std::optional<double> deadline) const {
   }
   // Infinite when nothing plays and no timer is set: then only an event wakes us.
   double budget = rt_->nextDue() - clock_.now();  // document ms run at about real speed
-  // A glide or fade moves at every refresh, not at the document's frame rate.
-  if (rt_->animating()) budget = std::min(budget, refreshMs_);
+  // A glide or fade moves at every refresh, not at the document's frame rate: a refresh after
+  // the last animated pass began, not after it ended, or drawing time would slow every glide.
+  if (rt_->animating()) budget = std::min(budget, lastAnimatedPassMs_ + refreshMs_ - now);
   // A sound on its own (a library sound, no clip playing) is followed at the frame rate, and a
   // device still to play its first buffer is watched closely: the clock waits for it.
   if (mixer_->audible()) budget = std::min(budget, 1000.0 / rt_->document().frameRate);
@@ -310,6 +312,7 @@ void WindowApp::pass(std::optional<double> deadline, bool mayWait) {
     got = ms > 0 ? SDL_WaitEventTimeout(&e, ms) : SDL_PollEvent(&e);
   }
   // Ticks and timers due by now run first, so input is handled at the time it arrived.
+  if (rt_->animating()) lastAnimatedPassMs_ = monoMs();
   advance();
   if (got) {
     handle(e);
