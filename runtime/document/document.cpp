@@ -73,13 +73,15 @@ SymbolDef::SymbolDef(std::string_view cls, SymbolKind k) : className(cls) {
   }
 }
 
-const ClipDef& SymbolDef::clip() const { return dataOr<ClipDef>(data_); }
+const ClipDef& SymbolDef::noClip() {
+  static const ClipDef none;
+  return none;
+}
 const ButtonDef& SymbolDef::button() const { return dataOr<ButtonDef>(data_); }
 const TextDef& SymbolDef::text() const { return dataOr<TextDef>(data_); }
 const BitmapDef& SymbolDef::bitmap() const { return dataOr<BitmapDef>(data_); }
 const ShapeDef& SymbolDef::shape() const { return dataOr<ShapeDef>(data_); }
 
-const std::vector<Placement>& SymbolDef::placements() const { return clip().placements; }
 const std::optional<StreamDef>& SymbolDef::stream() const { return clip().stream; }
 
 const std::string& SymbolDef::labelOf(int frame) const {

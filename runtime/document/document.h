@@ -112,12 +112,16 @@ struct SymbolDef {
   const std::string& labelOf(int frame) const;  // the label on `frame` exactly, or empty
   int frameOf(std::string_view label) const;    // the frame carrying `label`, or 0
   bool stopsAt(int frame) const;
-  const std::vector<Placement>& placements() const;
+  // Read by every frame entry of every playing clip: kept inline.
+  const std::vector<Placement>& placements() const { return clip().placements; }
   const std::optional<StreamDef>& stream() const;
 
   // Each kind's data. Read on a symbol of another kind it is that kind's defaults; written, the
   // symbol must be of that kind (std::bad_variant_access otherwise).
-  const ClipDef& clip() const;
+  const ClipDef& clip() const {
+    const ClipDef* own = std::get_if<ClipDef>(&data_);
+    return own ? *own : noClip();
+  }
   const ButtonDef& button() const;
   const TextDef& text() const;
   const BitmapDef& bitmap() const;
@@ -142,6 +146,7 @@ struct SymbolDef {
   }
 
  private:
+  static const ClipDef& noClip();  // the defaults a symbol of another kind reads
   std::variant<ClipDef, ButtonDef, TextDef, BitmapDef, ShapeDef> data_;
 };
 
