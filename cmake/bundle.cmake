@@ -55,3 +55,11 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/assets/self_advert/apps.toml)
     COMMENT "Writing the more-apps list and drawing its logos")
   add_custom_target(bundle_self_advert ALL DEPENDS ${BUNDLE_DIR}/self_advert/app_list.xml)
 endif()
+
+# Everything the application reads at run time, so that it can be built without the tests.
+add_custom_target(bundle)
+foreach(part bundle_fonts bundle_content bundle_credits bundle_self_advert)
+  if(TARGET ${part})
+    add_dependencies(bundle ${part})
+  endif()
+endforeach()

@@ -44,7 +44,8 @@ def main() -> None:
     src, out = Path(sys.argv[1]), Path(sys.argv[2])
     lines = ["// Written by links/gen_amount_table.py from the donation amounts; do not edit."]
     for button, label, value, selected in rows(src):
-        q = lambda s: json.dumps(s, ensure_ascii=False)  # a C++ string literal for plain text
+        def q(s):
+            return json.dumps(s, ensure_ascii=False)  # a C++ string literal for plain text
         lines.append(f"{{{q(button)}, {q(label)}, {q(value)}, {'true' if selected else 'false'}}},")
     write_if_changed(out, lines)
 

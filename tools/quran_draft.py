@@ -61,7 +61,7 @@ def indopak(text: str) -> str:
     text = re.sub("\u064f\u0648\u0652(\u0627\u0000? \u0627[^\u064b-\u0652\u0670])", "\u064f\u0648\\1", text)
     # a word's last consonant, read with a pause, carries its sukun, and so does one merged into the
     # next letter (the dal of abadttum); only the lam of al- stays bare before the letter it joins
-    text = re.sub("([\u0628-\u0643\u0645-\u0647\u0621])(?=\s|$|[\u0621-\u064a])", "\\1\u0652", text)
+    text = re.sub("([\u0628-\u0643\u0645-\u0647\u0621])(?=\\s|$|[\u0621-\u064a])", "\\1\u0652", text)
     # a verse that begins with al- begins its wasla with the fatha it is read with after a pause
     text = re.sub("^\u0627\u0644", "\u0627\u064e\u0644", text)
     return text.replace("\u0000", "")

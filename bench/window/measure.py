@@ -245,6 +245,7 @@ def pageturn(exe, bundle, work, turns=12):
     except OSError:
         print("pageturn: no X display to click on")
         return
+
     def clicks(ref):
         for _ in range(turns):
             clicker.click(*SCREEN_CENTRE)
@@ -294,6 +295,7 @@ def reference_latency(work, rounds):
         return []
     env = dict(os.environ, SDL_AUDIODRIVER="disk",
                SDL_DISKAUDIOFILE=os.path.join(work, "reference.raw"))
+
     def clicks(ref):
         for _ in range(rounds):
             clicker.click(*SCREEN_CENTRE)  # its press stops the tone, its release starts it
@@ -313,7 +315,7 @@ def latency(exe, bundle, work, rounds=8):
         if not open_narration_page(s):
             print("latency: no narration page reached")
             return
-        play, pause = s.get("btnPlay"), s.get("btnPause")
+        play = s.get("btnPlay")
         box = bounding_box(grab_screen())
         try:
             clicker = XClicker()

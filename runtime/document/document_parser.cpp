@@ -21,6 +21,7 @@ namespace {
 
 // Builds one JSON value from its events; the library's own tree semantics (a repeated key keeps
 // its last value).
+// NOLINTNEXTLINE(bugprone-exception-escape): only an allocation can throw, and it ends the read
 class ValueBuilder {
  public:
   void start(json container) { open_.push_back(put(std::move(container))); }
@@ -197,7 +198,7 @@ class DocumentEvents : public json::json_sax_t {
     index_ = 0;
   }
 
-  void convert(json value) {
+  void convert(const json& value) {
     int index = index_++;
     if (symbolError_) return;
     try {

@@ -144,6 +144,8 @@ void blendRow(uint32_t* row, int xa, int w, const float* diff, uint32_t argb, ui
     int end = i + 1;
     while (end < w && diff[end] == 0.0f) ++end;
     if (cov > 1e-4f) {
+      // cov is positive here, so adding a half rounds to nearest
+      // NOLINTNEXTLINE(bugprone-incorrect-roundings)
       uint32_t a = static_cast<uint32_t>(std::min(1.0f, cov) * scale + 0.5f);
       if (a) blendSolid(row + xa, i, end, argb, a);
     }

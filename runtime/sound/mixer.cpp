@@ -153,7 +153,7 @@ std::vector<std::string> Mixer::takeLog() {
 
 void Mixer::render(float* out, int frames) {
   if (frames <= 0) return;
-  std::fill(out, out + frames * kChannels, 0.0f);
+  std::fill(out, out + static_cast<ptrdiff_t>(frames) * kChannels, 0.0f);
   const int64_t now = nowNs();
   bool wake = false;
   {
@@ -195,8 +195,9 @@ void Mixer::render(float* out, int frames) {
       const int n = std::min(frames - start, v.count);
       for (int i = 0; i < n; ++i) {
         const int at = ((v.read + i) % kRingFrames) * kChannels;
-        out[(start + i) * kChannels] += v.ring[at];
-        out[(start + i) * kChannels + 1] += v.ring[at + 1];
+        float* to = out + static_cast<ptrdiff_t>(start + i) * kChannels;
+        to[0] += v.ring[at];
+        to[1] += v.ring[at + 1];
       }
       v.consume(n);
       if (n > 0) sounding = true;
@@ -318,8 +319,9 @@ void Mixer::finishJob(const Job& job) {
   const int n = std::min(got_, free);
   for (int i = 0; i < n; ++i) {
     const int at = ((v.read + v.count + i) % kRingFrames) * kChannels;
-    v.ring[at] = pcm_[i * kChannels];
-    v.ring[at + 1] = pcm_[i * kChannels + 1];
+    const size_t from = static_cast<size_t>(i) * kChannels;
+    v.ring[at] = pcm_[from];
+    v.ring[at + 1] = pcm_[from + 1];
   }
   v.count += n;
   if (got_ == 0) v.eof = true;

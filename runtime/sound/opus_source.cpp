@@ -70,7 +70,8 @@ int OpusSource::read(float* out, int frames) {
   int done = 0;
   int holes = 0;
   while (done < frames) {
-    int n = op_read_float_stereo(file_, out + 2 * done, 2 * (frames - done));
+    int n =
+        op_read_float_stereo(file_, out + 2 * static_cast<ptrdiff_t>(done), 2 * (frames - done));
     // A gap in the data: libopusfile reports it once and goes on after it. Many in a row mean
     // the file is garbage past this point.
     if (n == OP_HOLE && ++holes < 32) continue;

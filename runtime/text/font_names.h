@@ -15,7 +15,7 @@ enum class FontId : uint8_t {
 };
 
 inline constexpr int kFontCount = 0
-#define ZL_FONT(id, name, file, system) +1
+#define ZL_FONT(id, name, file, system) +1  // NOLINT(bugprone-macro-parentheses): a sum of rows
 #include "runtime/text/font_rows.inc"
 #undef ZL_FONT
     ;

@@ -22,7 +22,7 @@ const GlyphBitmap* GlyphCache::get(FontId font, uint32_t glyph, double sizeX, do
     if (FT_Set_Char_Size(ft, key.sizeX, key.sizeY, 72, 72) != 0) return nullptr;
     setX_[fi] = key.sizeX, setY_[fi] = key.sizeY;
   }
-  FT_Vector delta{key.phase * (64 / kPhases), 0};
+  FT_Vector delta{static_cast<FT_Pos>(key.phase) * (64 / kPhases), 0};
   FT_Set_Transform(ft, nullptr, &delta);
   GlyphBitmap out;
   // Unhinted, like the shaping, so outlines sit exactly where the advances put them.

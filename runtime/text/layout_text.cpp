@@ -191,7 +191,7 @@ void Builder::prepare(Paragraph& p) {
     ShapedRun& run = p.runs.emplace_back();
     run.begin = i;
     run.end = j;
-    run.level = p.levels[i];
+    run.level = p.levels[i];  // NOLINT(bugprone-signed-char-misuse): levels are 0 to 125
     shape(p, 0, n, i, j, p.levels[i], p.font[i], p.script[i], run.shaped);
     double s = scaleOf(p.font[i]);
     for (size_t g = 0; g < run.shaped.info.size(); ++g) {

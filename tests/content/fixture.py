@@ -20,6 +20,7 @@ def page_kinds(assets=ASSETS):
             kinds[int(path.stem)] = tomllib.load(f)["kind"]
     return kinds
 
+
 ROOT_TOML = """\
 [document]
 root = "Zelvaro"

@@ -162,7 +162,6 @@ class AuthoredBook(unittest.TestCase):
                 box = bounds(self.symbols, b["hit"][0]["symbol"])
                 self.assertGreaterEqual(min(box[2] - box[0], box[3] - box[1]), 44, "hit area too small to touch")
 
-
     # The surahs' pages and the surah each holds; the Ayat al-Kursi page holds 2:255.
     SURAH_PAGES = {102: 1, 103: 105, 104: 106, 105: 107, 106: 108, 107: 109, 108: 110, 109: 111, 110: 112, 111: 113,
                    112: 114, 113: 103, 114: 102, 115: 101, 116: 99, 117: 104, 118: 95, 119: 97, 121: 93, 122: 94}

@@ -4,7 +4,7 @@ orthographies, the supplications against the table of fixed texts, and the verse
 import json
 import unittest
 
-from fixture import TempDir, edit, make_assets
+from fixture import TempDir, make_assets
 
 import quran_draft
 from content import quran

@@ -13,9 +13,13 @@ from fixture import ASSETS
 from content import self_advert
 from content.errors import SourceError, SourceErrors
 
+
 def row(r):
-    q = lambda v: json.dumps(v, ensure_ascii=False)  # a TOML basic string
+    def q(v):
+        return json.dumps(v, ensure_ascii=False)  # a TOML basic string
+
     return f'[[apps]]\ntitle = {q(r["title"])}\ntype = "free"\nlogo = {q(r["logo"])}\nurl = {q(r["url"])}\n'
+
 
 SVG = '<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10" fill="#123456"/></svg>\n'
 

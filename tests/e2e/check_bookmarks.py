@@ -10,7 +10,7 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from zelvaro_session import Session, XClicker, bounding_box, grab_screen, screen_point
+from zelvaro_session import Session, XClicker, bounding_box, grab_screen, screen_point  # noqa: E402
 
 failures = []
 MARKER = "mcCon.mcBookMe.mcBookMark"

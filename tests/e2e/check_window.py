@@ -11,9 +11,10 @@ import sys
 
 sys.dont_write_bytecode = True  # no caches left in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from zelvaro_session import (RATE, Session, XClicker, audible_streams, bounding_box, first_loud,
-                             grab_screen, ink, open_waiting_narration, read_audio, read_png, rms,
-                             screen_point, text_boxes, visible)
+from zelvaro_session import (  # noqa: E402
+    RATE, Session, XClicker, audible_streams, bounding_box, first_loud,
+    grab_screen, ink, open_waiting_narration, read_audio, read_png, rms, screen_point, text_boxes,
+    visible)
 
 failures = []
 

@@ -7,8 +7,9 @@ bundle=${2:?usage: run_e2e.sh EXE BUNDLE}
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ ! -f "$bundle/document.json" ]; then
+  # 77: CTest's skip code (SKIP_RETURN_CODE), so a missing bundle is reported skipped, not passed
   echo "SKIP: $bundle has no document.json (the book's content is not built)"
-  exit 0
+  exit 77
 fi
 for tool in xvfb-run python3; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }

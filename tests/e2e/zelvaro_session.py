@@ -39,8 +39,8 @@ class Session:
 
     def send(self, line):
         if self.proc.poll() is not None:
-            raise DriverError("zelvaro ended early (status %s): %s" % (self.proc.returncode,
-                                                                        self.stderr_text()))
+            raise DriverError("zelvaro ended early (status %s): %s"
+                              % (self.proc.returncode, self.stderr_text()))
         self.proc.stdin.write(line + "\n")
         self.proc.stdin.flush()
 

@@ -51,9 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Swipe, ReleaseWithoutPressIsIgnored) {
+  // Far from the zeroed start, so that a release measured without its press would turn a page.
   SwipeState st;
-  EXPECT_EQ(st.release({0, 0, 0}), SwipeStep::None);
+  EXPECT_EQ(st.release({600, 20, 0}), SwipeStep::None);
   EXPECT_EQ(st.i_diffX, 0) << "nothing was measured";
+  EXPECT_EQ(st.release({20, 20, 0}), SwipeStep::None);
 }
 
 TEST(Swipe, DirectionIsRecordedDuringTheRelease) {

@@ -114,11 +114,31 @@ TEST(PartialRedraw, APageNumberRedrawsLittleAndNothingRedrawsNothing) {
   EXPECT_LT(area, 750L * 1334 / 20) << "a page number is a small part of the stage";
 }
 
+// Every element below the stage: a change to any of them is listed as damage.
+void elementsBelow(DisplayObject& o, std::vector<DisplayObject*>& out) {
+  for (const auto& c : o.children()) {
+    out.push_back(c.get());
+    elementsBelow(*c, out);
+  }
+}
+
 TEST(PartialRedraw, ManyChangesOrAnUnplacedOneRedrawTheWholeStage) {
   Window w(1.0);
   for (size_t i = 0; i <= Runtime::kDamageLimit; ++i)
     w.app.at<TextField>("txtPage")->setText(std::to_string(i));  // one element: listed once
   EXPECT_FALSE(w.compose().full);
+
+  std::vector<DisplayObject*> all;
+  elementsBelow(w.app.rt->stage(), all);
+  ASSERT_GT(all.size(), Runtime::kDamageLimit) << "the page has enough elements to pass the limit";
+  for (size_t i = 0; i < Runtime::kDamageLimit; ++i) all[i]->setAlpha(0.5);
+  Damage listed = w.app.rt->takeDamage();
+  EXPECT_FALSE(listed.full) << "as many changed elements as the limit are listed one by one";
+  EXPECT_EQ(listed.changed.size(), Runtime::kDamageLimit);
+  for (size_t i = 0; i <= Runtime::kDamageLimit; ++i) all[i]->setAlpha(1.0);
+  EXPECT_TRUE(w.compose().full) << "one more than the limit";
+  EXPECT_EQ(differing(w.frame, w.reference()), 0);
+
   w.app.rt->markChanged();
   EXPECT_TRUE(w.compose().full) << "a change with no element behind it";
   EXPECT_EQ(differing(w.frame, w.reference()), 0);

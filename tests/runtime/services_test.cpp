@@ -31,7 +31,9 @@ TEST(Store, ValuesSurviveAReopenAfterFlush) {
     ASSERT_TRUE(st);
     st->set("arrBookMe", nlohmann::json::array({false, true}));
     EXPECT_TRUE(st->flush());
-    EXPECT_FALSE(fs::exists(dir + "/kelvanor_free.json.tmp")) << "the temporary file is renamed";
+    for (const auto& e : fs::directory_iterator(dir))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos)
+          << "the temporary file is renamed: " << e.path();
   }
   FileStoreService again(dir, nullptr);
   auto v = again.open("kelvanor_free")->get("arrBookMe");
