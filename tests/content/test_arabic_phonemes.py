@@ -132,7 +132,9 @@ class ArabicPhonemes(unittest.TestCase):
                 self.assertEqual(runs(vowelled(text)), expected)
         for phrase, arabic in PHRASES.items():
             with self.subTest(phrase):
-                self.assertTrue(phonemes(arabic), "every formula can be recited")
+                # an entry may keep Urdu words around its Arabic (منی کی جگہ من)
+                recited = [run for lang, run in runs(arabic) if lang == "ar"]
+                self.assertTrue(recited and all(phonemes(run) for run in recited), "every formula can be recited")
 
     @unittest.skipUnless(shutil.which("espeak-ng"), "espeak-ng is not installed")
     def test_espeak_reads_the_notation_as_written(self):

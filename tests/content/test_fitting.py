@@ -13,7 +13,8 @@ from unittest import mock
 from fixture import TempDir, edit, make_assets
 
 from content import arabic_phonemes, arabic_speech, speech
-from content.build import check, check_arabic, speech_jobs
+from content.build import check, speech_jobs
+from content.errors import SourceErrors
 from content.sources import SpeechSettings
 
 SETTINGS = SpeechSettings(voice="ur", rate=165, pitch=50, fastest=280, bitrate=24)
@@ -148,18 +149,15 @@ class VoicesOfTheRuns(unittest.TestCase):
         calls, _ = self.speak("بِسْمِx اللّٰهِ")
         self.assertEqual([c[0] for c in calls], ["ur"])
         self.assertEqual(arabic_speech._espeak_input("بِسْمِx"), ("بِسْمِx", []), "a recitation: espeak's own reading")
-        warnings = []
         with TempDir() as tmp:
             assets = make_assets(tmp)
-            # recited lines are held to their texts, so only Arabic quoted in the prose can be unreadable
+            # in the prose the Urdu voice would read it, so the build refuses it (prose_arabic)
             edit(assets / "book" / "pages" / "003.toml", 'lines = ["اللہ ہماری نمازیں قبول فرمائے۔"]',
                  'lines = ["اللہ ہماری نمازیں قبول فرمائے۔", "پھر بِسْمِx اللّٰهِ پڑھیں۔"]')
-            with open(assets / "book" / "pages" / "003.toml", "a", encoding="utf-8") as f:
-                f.write(recited("بِسْمِ اللّٰهِ"))
-            check_arabic(check(assets)[0], warnings.append)
-        self.assertEqual(len(warnings), 1, warnings)
-        self.assertTrue(warnings[0].startswith("warning: assets/book/pages/003.toml: lines[1]: "), warnings[0])
-        self.assertIn("spoken without the pronunciation rules", warnings[0])
+            with self.assertRaises(SourceErrors) as e:
+                check(assets)
+        self.assertIn("assets/book/pages/003.toml: lines[1]: the Urdu voice would read the Arabic 'بِسْمِx اللّٰهِ'",
+                      str(e.exception))
 
     def test_recitation_lines_are_spoken_from_our_phonemes(self):
         self.assertEqual(arabic_speech._espeak_input("بِسْمِ اللّٰهِ"), (arabic_phonemes.to_espeak("بِسْمِ اللّٰهِ"), []))

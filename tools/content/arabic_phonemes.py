@@ -416,15 +416,29 @@ def is_vowelled(word: str) -> bool:
     return len(letters) >= 1 and marks >= 2 and marks * 2 >= len(letters) or (len(letters) == 1 and marks >= 1)
 
 
+def _short_and_marked(word: str) -> bool:
+    letters = [c for c in word if unicodedata.category(c) == "Lo"]
+    return len(letters) <= 2 and any(c in ARABIC_MARKS for c in word)
+
+
 def runs(text: str) -> list[tuple[str, str]]:
-    """The text cut into ("ur", ...) and ("ar", ...) runs: a run of vowelled words is Arabic."""
+    """The text cut into ("ur", ...) and ("ar", ...) runs: a run of vowelled words is Arabic, and
+    so is a short word with a mark beside it (لَا, فِي: a letter of length carries none)."""
     out: list[tuple[str, str]] = []
-    for word in text.split():
+    words = text.split()
+    langs = []
+    for word in words:
         has_letters = any(unicodedata.category(c) == "Lo" for c in word)
-        if not has_letters and out:
-            lang = out[-1][0]     # an ayah mark or a dash belongs with what it follows
+        if not has_letters and langs:
+            langs.append(langs[-1])     # an ayah mark or a dash belongs with what it follows
         else:
-            lang = "ar" if is_vowelled(word.strip("«»\"'()[]،۔.,:؛!?؟")) else "ur"
+            langs.append("ar" if is_vowelled(word.strip("«»\"'()[]،۔.,:؛!?؟")) else "ur")
+    for order in (range(len(words)), range(len(words) - 1, -1, -1)):
+        for k in order:
+            if langs[k] == "ur" and _short_and_marked(words[k]) and \
+                    any(0 <= j < len(words) and langs[j] == "ar" for j in (k - 1, k + 1)):
+                langs[k] = "ar"
+    for word, lang in zip(words, langs):
         if out and out[-1][0] == lang:
             out[-1] = (lang, out[-1][1] + " " + word)
         else:

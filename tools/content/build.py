@@ -9,7 +9,8 @@ import time
 from dataclasses import dataclass
 from pathlib import Path
 
-from . import arabic_phonemes, drawings, layout, own_text, quoted_arabic, quran, recitation_audio, recitations, shaping, speech
+from . import (arabic_phonemes, drawings, layout, own_text, prose_arabic, quoted_arabic, quran, recitation_audio,
+               recitations, shaping, speech)
 from .errors import Collector, SourceError
 from .sources import Sources, load_sources, rel
 from .symbols import Symbol, check_acyclic, check_symbols
@@ -24,6 +25,7 @@ class BuildReport:
     pages: int
     paragraphs: own_text.ParagraphCount
     recitations: quran.Tally
+    prose_arabic: prose_arabic.ProseArabic
     symbols: int
     seconds: float
 
@@ -71,22 +73,16 @@ def speech_jobs(src: Sources, recited: dict[int, frozenset[int]] | None = None) 
 
 
 def check_arabic(src: Sources, warn=None) -> None:
-    """Arabic the front end cannot read (a letter outside Arabic) is still spoken, without our
-    pronunciation rules: by espeak-ng's own reading in a recitation, by the Urdu voice inside
-    Urdu. The build warns, naming the page file and the field."""
+    """A recited line the front end cannot read (a letter outside Arabic) is still spoken, by
+    espeak-ng's own reading, without our pronunciation rules: the build warns, naming the page
+    file and the field. (Arabic in the prose that cannot be read is refused: prose_arabic.)"""
     for page in src.book.pages:
-        for field, texts in (("arabic", page.arabic), ("lines", page.lines), ("more", page.more),
-                             ("say", [page.say] if page.say else [])):
-            for i, text in enumerate(texts):
-                found = [("ar", text)] if field == "arabic" else arabic_phonemes.runs(quoted_arabic.vowelled(text))
-                for lang, run in found:
-                    if lang != "ar":
-                        continue
-                    try:
-                        arabic_phonemes.phonemes(run)
-                    except arabic_phonemes.ArabicError as e:
-                        (warn or _warn)(f"warning: {page.file}: {field}[{i}]: {e}; it is spoken without the "
-                                        "pronunciation rules")
+        for i, text in enumerate(page.arabic):
+            try:
+                arabic_phonemes.phonemes(text)
+            except arabic_phonemes.ArabicError as e:
+                (warn or _warn)(f"warning: {page.file}: arabic[{i}]: {e}; it is spoken without the "
+                                "pronunciation rules")
 
 
 def _warn(line: str) -> None:
@@ -183,24 +179,26 @@ def check_all(assets: Path, reference: Path = quran.REFERENCE) \
 
 
 def _check(assets: Path, reference: Path = quran.REFERENCE) \
-        -> tuple[Sources, layout.ComposedBook, dict[str, Symbol], recitations.Recitations, list[drawings.Drawing]]:
+        -> tuple[Sources, layout.ComposedBook, dict[str, Symbol], recitations.Recitations, list[drawings.Drawing],
+                 prose_arabic.ProseArabic]:
     src = load_sources(Path(assets))
     quran.check_book(src.book, Path(reference))
     own_text.check_own_text(src.book)
+    quoted = prose_arabic.check(src.book)
     found, drawn = drawings.load(Path(assets))
     src.symbols.extend(drawn)
     composed = layout.compose_book(src)
     rec = recitations.load(src)
     book = next(s for s in composed.symbols if s.cls == src.book.cls)
     recitations.compose(rec, src, composed.symbols, book)
-    return src, composed, gather_symbols(src, composed), rec, found
+    return src, composed, gather_symbols(src, composed), rec, found, quoted
 
 
 def build(assets: Path, out: Path, cache: Path, *, workers: int | None = None, stream=None,
           reference: Path = quran.REFERENCE) -> BuildReport:
     started = time.monotonic()
     assets, out, cache = Path(assets), Path(out), Path(cache)
-    src, composed, symbols, rec, found = _check(assets, reference)
+    src, composed, symbols, rec, found, quoted = _check(assets, reference)
     check_arabic(src)
     rendered, drawing_report = drawings.render_all(
         found, cache, workers, speech.Progress(len(found), "pictures", stream, unit="drawings"))
@@ -215,7 +213,7 @@ def build(assets: Path, out: Path, cache: Path, *, workers: int | None = None, s
     write_bundle(out, doc, audio, assets, rendered)
     total, parts = bundle_size(out)
     return BuildReport(speech_report, drawing_report, total, parts, len(src.book.pages),
-                       own_text.check_own_text(src.book), quran.tally(src.book, reference), len(symbols),
+                       own_text.check_own_text(src.book), quran.tally(src.book, reference), quoted, len(symbols),
                        time.monotonic() - started)
 
 
@@ -243,6 +241,7 @@ def summary(report: BuildReport) -> list[str]:
     lines.append(f"recitations: {r.quran_lines} Quranic lines ({r.verses} distinct verses) agree with the reference, "
                  f"{len(r.whole_surahs)} surahs whole on their pages; {r.dua_lines} lines of supplication hold whole "
                  "texts of the table")
+    lines += report.prose_arabic.lines()
     lines.append(f"bundle: {megabytes(report.bundle_bytes)} ({parts}); {report.pages} pages, "
                  f"{report.symbols} symbols; built in {report.seconds:.1f} s")
     return lines

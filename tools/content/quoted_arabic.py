@@ -1,20 +1,31 @@
 """Arabic phrases that Urdu prose quotes without vowel marks, and how they are recited.
 
-Urdu writes the formulas of the prayer in its own unvowelled spelling (بسم اللہ, صلی اللہ علیہ
-وسلم); the Urdu voice reads them as Urdu and gets them wrong. For speech only, the narration puts
-the fully vowelled phrase in their place, which the Arabic voice then recites. The page's text is
-not changed. Longer phrases are matched first, whole words only.
+Urdu writes the formulas and supplications it quotes in its own unvowelled spelling (بسم اللہ,
+لا حول ولا قوۃ الا باللہ); the Urdu voice reads them as Urdu and gets them wrong. For speech
+only, the narration puts the fully vowelled phrase in their place, which the Arabic voice then
+recites. The page's text is not changed. Longer phrases are matched first, whole words only.
+
+A quotation the table lacks would reach the Urdu voice, so the build refuses it: `leftovers`
+finds, in what is still Urdu, the words that are Arabic only (every word of the table's phrases
+that Urdu does not also use) and words spelt with the Arabic forms of the letters (ه ة ي ك ى),
+which Urdu writes ہ ۃ ی ک.
 """
 
 from __future__ import annotations
 
 import re
 
+# An entry may carry Urdu words around the Arabic it quotes ("منی کی جگہ من"): the Urdu stays
+# as written and goes to the Urdu voice, the vowelled words to the Arabic voice.
 PHRASES = {
     "بسم اللہ الرحمن الرحیم": "بِسْمِ اللّٰهِ الرَّحْمٰنِ الرَّحِيْمِ",
     "بسم اللہ": "بِسْمِ اللّٰهِ",
+    "بسم اللہ اولہ واٰخرہ": "بِسْمِ اللّٰهِ اَوَّلَهٗ وَاٰخِرَهٗ",
+    "بسم اللہ وعلیٰ ملۃ رسول اللہ": "بِسْمِ اللّٰهِ وَعَلٰى مِلَّةِ رَسُوْلِ اللّٰهِ",
     "صلی اللہ علیہ وسلم": "صَلَّى اللّٰهُ عَلَيْهِ وَسَلَّمَ",
     "اللہ اکبر": "اَللّٰهُ اَكْبَرُ",
+    "اللہ اکبر اللہ اکبر لا الہ الا اللہ واللہ اکبر اللہ اکبر وللہ الحمد":
+        "اَللّٰهُ اَكْبَرُ اَللّٰهُ اَكْبَرُ لَآ اِلٰهَ اِلَّا اللّٰهُ وَاللّٰهُ اَكْبَرُ اَللّٰهُ اَكْبَرُ وَلِلّٰهِ الْحَمْدُ",
     "سمع اللہ لمن حمدہ": "سَمِعَ اللّٰهُ لِمَنْ حَمِدَهٗ",
     "ربنا لک الحمد": "رَبَّنَا لَكَ الْحَمْدُ",
     "سبحان ربی العظیم": "سُبْحَانَ رَبِّيَ الْعَظِيْمِ",
@@ -22,22 +33,122 @@ PHRASES = {
     "حی علی الصلوٰۃ": "حَيَّ عَلَى الصَّلٰوةِ",
     "حی علی الفلاح": "حَيَّ عَلَى الْفَلَاحِ",
     "الصلوٰۃ خیر من النوم": "اَلصَّلٰوةُ خَيْرٌ مِّنَ النَّوْمِ",
+    "قد قامت الصلوٰۃ": "قَدْ قَامَتِ الصَّلٰوةُ",
+    "صدقت وبررت": "صَدَقْتَ وَبَرَرْتَ",
     "السلام علیکم ورحمۃ اللہ": "اَلسَّلَامُ عَلَيْكُمْ وَرَحْمَةُ اللّٰهِ",
     "السلام علیکم": "اَلسَّلَامُ عَلَيْكُمْ",
+    "السلام علیک ایہا النبی": "اَلسَّلَامُ عَلَيْكَ اَيُّهَا النَّبِيُّ",
     "الحمد للہ": "اَلْحَمْدُ لِلّٰهِ",
     "سبحان اللہ": "سُبْحَانَ اللّٰهِ",
+    "سبحان اللہ والحمد للہ ولا الہ الا اللہ واللہ اکبر":
+        "سُبْحَانَ اللّٰهِ وَالْحَمْدُ لِلّٰهِ وَلَآ اِلٰهَ اِلَّا اللّٰهُ وَاللّٰهُ اَكْبَرُ",
     "رضی اللہ عنہ": "رَضِيَ اللّٰهُ عَنْهُ",
+    "رضی اللہ عنہا": "رَضِيَ اللّٰهُ عَنْهَا",
+    "رضی اللہ عنہما": "رَضِيَ اللّٰهُ عَنْهُمَا",
+    "رضی اللہ عنہم": "رَضِيَ اللّٰهُ عَنْهُمْ",
     "علیہ السلام": "عَلَيْهِ السَّلَامُ",
+    "انا للہ وانا الیہ رٰجعون": "اِنَّا لِلّٰهِ وَاِنَّآ اِلَيْهِ رٰجِعُوْنَ",
+    "انا للہ وانا الیہ راجعون": "اِنَّا لِلّٰهِ وَاِنَّآ اِلَيْهِ رٰجِعُوْنَ",
+    "اعوذ باللہ": "اَعُوْذُ بِاللّٰهِ",
+    "اعوذ باللہ من الشیطان الرجیم": "اَعُوْذُ بِاللّٰهِ مِنَ الشَّيْطٰنِ الرَّجِيْمِ",
+    "لا حول ولا قوۃ الا باللہ": "لَا حَوْلَ وَلَا قُوَّةَ اِلَّا بِاللّٰهِ",
+    # the kalima, whole and in the parts a page points at while it is recited
+    "لا الٰہ الا اللہ": "لَآ اِلٰهَ اِلَّا اللّٰهُ",
+    "لا الہ الا اللہ": "لَآ اِلٰهَ اِلَّا اللّٰهُ",
+    "لا الٰہ": "لَآ اِلٰهَ",
+    "لا الہ": "لَآ اِلٰهَ",
+    "الا اللہ": "اِلَّا اللّٰهُ",
+    "لا الہ الا اللہ الحلیم الکریم": "لَآ اِلٰهَ اِلَّا اللّٰهُ الْحَلِيْمُ الْكَرِيْمُ",
+    "اشہد ان لا الٰہ الا اللہ": "اَشْهَدُ اَنْ لَّآ اِلٰهَ اِلَّا اللّٰهُ",
+    "اشہد ان لا الٰہ": "اَشْهَدُ اَنْ لَّآ اِلٰهَ",
+    "اشہد ان لا الہ": "اَشْهَدُ اَنْ لَّآ اِلٰهَ",
+    "اشہد ان محمداً رسول اللہ": "اَشْهَدُ اَنَّ مُحَمَّدًا رَّسُوْلُ اللّٰهِ",
+    "التحیات": "اَلتَّحِيَّاتُ",
+    "اللہم صل علیٰ محمد": "اَللّٰهُمَّ صَلِّ عَلٰى مُحَمَّدٍ",
+    "اللہم اغفر لی": "اَللّٰهُمَّ اغْفِرْ لِيْ",
+    "اللہم اغفر للمؤمنین والمؤمنات": "اَللّٰهُمَّ اغْفِرْ لِلْمُؤْمِنِيْنَ وَالْمُؤْمِنٰتِ",
+    "اللہم انی اعوذ بک من الخبث والخبائث": "اَللّٰهُمَّ اِنِّيْٓ اَعُوْذُ بِكَ مِنَ الْخُبُثِ وَالْخَبَآئِثِ",
+    "اللہم افتح لی ابواب رحمتک": "اَللّٰهُمَّ افْتَحْ لِيْ اَبْوَابَ رَحْمَتِكَ",
+    "اللہم انی اسئلک من فضلک": "اَللّٰهُمَّ اِنِّيْٓ اَسْئَلُكَ مِنْ فَضْلِكَ",
+    "اللہم انک عفو تحب العفو فاعف عنی": "اَللّٰهُمَّ اِنَّكَ عَفُوٌّ تُحِبُّ الْعَفْوَ فَاعْفُ عَنِّيْ",
+    "اللہم صیبا نافعا": "اَللّٰهُمَّ صَيِّبًا نَّافِعًا",
+    "اللہم منک ولک": "اَللّٰهُمَّ مِنْكَ وَلَكَ",
+    "اللہم تقبل منی کما تقبلت من حبیبک محمد وخلیلک ابراہیم علیہما السلام":
+        "اَللّٰهُمَّ تَقَبَّلْ مِنِّيْ كَمَا تَقَبَّلْتَ مِنْ حَبِيْبِكَ مُحَمَّدٍ وَّخَلِيْلِكَ اِبْرٰهِيْمَ عَلَيْهِمَا السَّلَامُ",
+    "منی کی جگہ من": "مِنِّيْ کی جگہ مِنْ",
+    "اللہم اجعلہا فداء لبنتی من النار": "اَللّٰهُمَّ اجْعَلْهَا فِدَآءً لِّبِنْتِيْ مِنَ النَّارِ",
+    "اللہم اجعلها فداء لبنتی من النار": "اَللّٰهُمَّ اجْعَلْهَا فِدَآءً لِّبِنْتِيْ مِنَ النَّارِ",
+    "فلان کی جگہ": "فُلَانٍ کی جگہ",
+    "ابنی فلان کی جگہ بنتی فلانة": "اِبْنِيْ فُلَانٍ کی جگہ بِنْتِيْ فُلَانَةَ",
+    "دمها بدمها ولحمها بلحمها وعظمها بعظمها وجلدها بجلدها وشعرها بشعرها":
+        "دَمُهَا بِدَمِهَا وَلَحْمُهَا بِلَحْمِهَا وَعَظْمُهَا بِعَظْمِهَا وَجِلْدُهَا بِجِلْدِهَا وَشَعْرُهَا بِشَعْرِهَا",
+    "ربنا اٰتنا": "رَبَّنَآ اٰتِنَا",
+    "ربنا اٰتنا فی الدنیا حسنۃ": "رَبَّنَآ اٰتِنَا فِي الدُّنْيَا حَسَنَةً",
+    "سبحانک اللہم ربنا وبحمدک": "سُبْحَانَكَ اللّٰهُمَّ رَبَّنَا وَبِحَمْدِكَ",
+    "وتعالیٰ جدک": "وَتَعَالٰى جَدُّكَ",
+    "وجل ثناؤک": "وَجَلَّ ثَنَآؤُكَ",
+    "بلیٰ وانا علیٰ ذٰلک من الشٰہدین": "بَلٰى وَاَنَا عَلٰى ذٰلِكَ مِنَ الشّٰهِدِيْنَ",
+    "انی وجہت": "اِنِّيْ وَجَّهْتُ",
+    "وانا اول المسلمین": "وَاَنَا اَوَّلُ الْمُسْلِمِيْنَ",
+    "وانا من المسلمین": "وَاَنَا مِنَ الْمُسْلِمِيْنَ",
+    "ہٰذا الامر": "هٰذَا الْاَمْرَ",
+    "اجعلہ کی جگہ اجعلہا": "اِجْعَلْهُ کی جگہ اِجْعَلْهَا",
+    "شافعا ومشفعا کی جگہ شافعۃ ومشفعۃ": "شَافِعًا وَّمُشَفَّعًا کی جگہ شَافِعَةً وَّمُشَفَّعَةً",
+    "منہا خلقنٰکم": "مِنْهَا خَلَقْنٰكُمْ",
+    "وفیہا نعیدکم": "وَفِيْهَا نُعِيْدُكُمْ",
+    "ومنہا نخرجکم تارۃ اخریٰ": "وَمِنْهَا نُخْرِجُكُمْ تَارَةً اُخْرٰى",
 }
 
 # signs that stand for a phrase, written onto the word before them (محمدﷺ)
 SIGNS = {"ﷺ": PHRASES["صلی اللہ علیہ وسلم"]}
 
+# Words of the phrases that are Urdu words too (اول first, کما earn, لی took, بک sold, قد
+# height, ابواب chapters): alone in Urdu prose they are Urdu.
+URDU_TOO = {"اللہ", "رسول", "محمد", "ابراہیم", "من", "ان", "فی", "اول", "کما", "لی", "بک", "قد", "لا", "حول",
+            "اکبر", "عفو", "خیر", "کی", "جگہ", "علی", "حی", "بسم", "ابواب", "منی"}
+ARABIC_LETTERS = set("هةيكى")
+
+_STRIP = "«»\"'()[]،۔.,:;؛!?؟"
 _EDGE = r"(?=$|[\s،۔.,:;؛!?؟»)\]\"'])"
 _PATTERN = re.compile("|".join([rf"(?<!\S){re.escape(p)}{_EDGE}" for p in sorted(PHRASES, key=len, reverse=True)]
                                + [re.escape(s) for s in SIGNS]))
 
 
+def _arabic_only_words() -> set[str]:
+    words = {w.strip(_STRIP) for phrase in PHRASES for w in phrase.split()}
+    # the Urdu an entry carries around its Arabic is not Arabic
+    urdu_in_entries = {w for phrase, spoken in PHRASES.items() for w in spoken.split() if w in phrase.split()}
+    return words - URDU_TOO - urdu_in_entries
+
+
+ARABIC_ONLY = _arabic_only_words()
+
+
 def vowelled(text: str) -> str:
     """The text as it is to be spoken: quoted formulas in their vowelled Arabic."""
     return _PATTERN.sub(lambda m: f" {SIGNS[m.group(0)]} " if m.group(0) in SIGNS else PHRASES[m.group(0)], text)
+
+
+def quoted(text: str) -> list[str]:
+    """The table's phrases (and signs) the text quotes, in order."""
+    return [m.group(0) for m in _PATTERN.finditer(text)]
+
+
+def leftovers(urdu: str) -> list[str]:
+    """The Arabic still in a run the Urdu voice reads: each stretch of consecutive Arabic words."""
+    out: list[str] = []
+    stretch: list[str] = []
+    for word in urdu.split():
+        bare = word.strip(_STRIP)
+        if bare and (bare in ARABIC_ONLY or set(bare) & ARABIC_LETTERS):
+            stretch.append(bare)
+            if bare != word.rstrip(_STRIP) or word != word.rstrip(_STRIP):
+                out.append(" ".join(stretch))   # punctuation ends the quotation
+                stretch = []
+            continue
+        if stretch:
+            out.append(" ".join(stretch))
+            stretch = []
+    if stretch:
+        out.append(" ".join(stretch))
+    return out

@@ -20,7 +20,7 @@ from concurrent.futures import ThreadPoolExecutor
 from dataclasses import dataclass
 from pathlib import Path
 
-from . import arabic_speech
+from . import arabic_speech, quoted_arabic
 from .errors import SourceError
 from .recitations import CHAINED_CLASS, CHAINED_END, CHAINED_START_LABEL, CHAINED_WAIT, Recitations, Segment
 from .recitations import segment_labels
@@ -140,11 +140,12 @@ def segment_audio(seg: Segment, src: Sources, cache: Path, fps: int, bitrate: in
 
 def title_audio(cls: str, heading: str, synth: Synthesiser, cache: Path, bitrate: int) -> ClipAudio:
     s = synth.s
-    key = _hash("title", VERSION, s.voice, s.rate, s.pitch, bitrate, heading)
+    spoken = quoted_arabic.vowelled(heading)
+    key = _hash("title", VERSION, s.voice, s.rate, s.pitch, bitrate, spoken, synth.front_end(spoken))
     opus, meta = cache / "titles" / f"{key}.opus", cache / "titles" / f"{key}.json"
     if opus.is_file() and meta.is_file():
         return ClipAudio(cls, opus, json.loads(meta.read_text())["seconds"], 0)
-    samples = to_48k(synth.speak(heading, s.rate, {}))
+    samples = to_48k(synth.speak(spoken, s.rate, {}))
     _pad_to(samples, len(samples) + SAMPLE_RATE // 5)
     seconds = len(samples) / SAMPLE_RATE
     _write_atomic(opus, encode(samples, bitrate))
@@ -177,8 +178,10 @@ def make_all(rec: Recitations, src: Sources, cache: Path, workers: int | None = 
         sounds[t.sound] = {"file": f"audio/{t.sound}.opus", "seconds": round(a.seconds, 6)}
     for c in rec.chained:
         page = src.book.pages[c.page - 1]
-        body = [text for p in src.book.pages[c.pages[0] - 1:c.pages[1]] for text in p.lines + p.more]
-        a = synth.make(ClipJob(CHAINED_CLASS, "narration", CHAINED_WAIT, CHAINED_END, page.heading, body))
+        body = [quoted_arabic.vowelled(text) for p in src.book.pages[c.pages[0] - 1:c.pages[1]]
+                for text in p.lines + p.more]
+        a = synth.make(ClipJob(CHAINED_CLASS, "narration", CHAINED_WAIT, CHAINED_END,
+                               quoted_arabic.vowelled(page.heading), body))
         c.symbol.body.update({"frames": CHAINED_END, "labels": {CHAINED_START_LABEL: CHAINED_WAIT + 1},
                               "stream": {"file": f"audio/{CHAINED_CLASS}.opus", "seconds": round(a.seconds, 6)}})
         audio[CHAINED_CLASS] = a

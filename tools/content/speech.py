@@ -168,12 +168,15 @@ class Synthesiser:
                 out.append(r)
         return out
 
+    def front_end(self, *texts: str) -> str:
+        """What shapes the texts' Arabic, for cache keys: only texts that recite Arabic depend on it."""
+        recites = any(lang == "ar" for text in texts for lang, _ in arabic_phonemes.runs(text))
+        return FRONT_END if recites else ""
+
     # -- whole clips --------------------------------------------------------------------------
     def clip_key(self, job: ClipJob) -> str:
         s = self.s
-        # Only clips that recite Arabic depend on the pronunciation rules.
-        recites = any(lang == "ar" for text in [job.heading, *job.body] for lang, _ in arabic_phonemes.runs(text))
-        return _hash("clip", PIPELINE_VERSION, FRONT_END if recites else "", s.voice, s.rate, s.pitch, s.fastest,
+        return _hash("clip", PIPELINE_VERSION, self.front_end(job.heading, *job.body), s.voice, s.rate, s.pitch, s.fastest,
                      s.bitrate, self.fps,
                      job.family, job.play, job.end, job.heading, job.body)
 
