@@ -22,8 +22,8 @@
 #include "runtime/render/compositor.h"
 #include "runtime/services/bundle_file.h"
 #include "runtime/services/warning.h"
+#include "runtime/sound/audio_clock.h"
 #include "runtime/sound/mixer.h"
-#include "runtime/sound/mixer_clock.h"
 #include "runtime/text/text_engine.h"
 #include "runtime/text/utf8.h"
 
@@ -116,8 +116,7 @@ class WindowApp final : public DriverHost {
   std::unique_ptr<Runtime> rt_;
   mutable std::set<std::string> refusedSounds_;
 
-  MasterClock clock_;
-  std::optional<double> clockAudioFrames_;  // the audio reading behind the current time
+  AudioClock clock_;
   unsigned long drawnVersion_ = 0;
   bool dirty_ = true;
   bool presented_ = false;
@@ -125,9 +124,6 @@ class WindowApp final : public DriverHost {
   double lastAnimatedPassMs_ = -1e9;  // when the last pass that ran a glide or fade began
   double refreshMs_ = 1000.0 / 60;
   double lastAudibleMs_ = 0;
-  double audioOpenedMs_ = 0;
-  bool awaitingDevice_ = false;                     // opened, its first buffer not yet seen
-  static constexpr double kAudioStartHoldMs = 250;  // a device that never calls back is ignored
   double audioIdleCloseMs_ = 10000;
   bool pressed_ = false;
   SDL_FingerID finger_ = 0;
@@ -238,7 +234,7 @@ bool WindowApp::start(const RuntimeFactory& make) {
   SDL_StopTextInput();  // on only while an input text has the focus
 
   // The document's clock starts at the first frame, as the start screen's frame 1 is shown.
-  clock_.update(monoMs(), std::nullopt);
+  clock_.master().update(monoMs(), std::nullopt);
   if (made.frame) view_->adoptFrame(std::move(*made.frame), scale);
   draw();
   if (services_->verbose()) {
@@ -288,7 +284,7 @@ double WindowApp::waitBudgetMs(std::optional<double> deadline) const {
   // A sound on its own (a library sound, no clip playing) is followed at the frame rate, and a
   // device still to play its first buffer is watched closely: the clock waits for it.
   if (mixer_->audible()) budget = std::min(budget, 1000.0 / rt_->document().frameRate);
-  if (awaitingDevice_) budget = std::min(budget, 2.0);
+  if (clock_.awaitingDevice()) budget = std::min(budget, 2.0);
   // A device left open after the sound ended closes on time.
   if (audio_->isOpen() && !mixer_->audible())
     budget = std::min(budget, lastAudibleMs_ + audioIdleCloseMs_ - now);
@@ -303,7 +299,7 @@ void WindowApp::pass(std::optional<double> deadline, bool mayWait) {
   const double budget = mayWait ? waitBudgetMs(deadline) : 0;
   // Nothing moves or sounds: sleep in the window system until an event or the next due time.
   bool got;
-  clock_.allowGap(budget);
+  clock_.master().allowGap(budget);
   if (std::isinf(budget)) {
     got = SDL_WaitEvent(&e) != 0;
   } else {
@@ -335,7 +331,7 @@ bool WindowApp::shownAsIs() const {
 }
 
 double WindowApp::untilDueMs() const {
-  if (awaitingDevice_) return 0;  // the clock is held for the device's first buffer
+  if (clock_.awaitingDevice()) return 0;  // the clock is held for the device's first buffer
   return rt_->nextDue() - clock_.now();
 }
 
@@ -442,25 +438,7 @@ void WindowApp::handle(const SDL_Event& e) {
 }
 
 void WindowApp::advance() {
-  clockAudioFrames_ = audio_->playedFrames();
-  const double mono = monoMs();
-  std::optional<double> audioMs, startMs;
-  if (clockAudioFrames_) audioMs = *clockAudioFrames_ * 1000.0 / Mixer::kRate;
-  if (awaitingDevice_ && !audioMs && mono - audioOpenedMs_ > kAudioStartHoldMs)
-    awaitingDevice_ = false;  // a device that never calls back: the monotonic clock goes on
-  double t;
-  if (awaitingDevice_ && !audioMs) {
-    // The device that is to be the master has not played its first buffer: the timeline waits
-    // for it, or every sound begun now would stay late by the device's start-up.
-    clock_.hold(mono);
-    t = clock_.now();
-  } else {
-    // The document waited at the device's first sample: what it has played since, before this
-    // step saw it, is document time too.
-    if (awaitingDevice_) startMs = mixer_->deviceStartFrames() * 1000.0 / Mixer::kRate;
-    awaitingDevice_ = false;
-    t = clock_.update(mono, audioMs, startMs);
-  }
+  const double t = clock_.step(monoMs(), audio_->playedFrames(), *mixer_);
   rt_->runPosted();
   if (t > rt_->now()) rt_->advanceTo(t);
   rt_->runPosted();
@@ -489,7 +467,7 @@ void WindowApp::syncSound() {
       voices.push_back({ch.channel.get(), path, ch.positionSeconds, ch.playing});
   }
   // Positions were taken at the clock's time, which is this audio reading.
-  mixer_->update(voices, clock_.followsAudio() ? clockAudioFrames_ : std::nullopt);
+  mixer_->update(voices, clock_.reading());
 
   const double now = monoMs();
   const bool audible = mixer_->audible();
@@ -497,10 +475,7 @@ void WindowApp::syncSound() {
   wasAudible_ = audible;
   if (audible) {
     lastAudibleMs_ = now;
-    if (!audio_->isOpen() && audio_->open()) {
-      audioOpenedMs_ = now;
-      awaitingDevice_ = true;
-    }
+    if (!audio_->isOpen() && audio_->open()) clock_.deviceOpened(now);
   } else if (audio_->isOpen() && now - lastAudibleMs_ > audioIdleCloseMs_) {
     // Long silent: the device's thread would wake every buffer for nothing.
     audio_->close();

@@ -20,7 +20,6 @@ int64_t monoNs() {
 }
 
 constexpr double kAudioIdleMs = 10000;          // a long silence lets the audio context sleep
-constexpr double kAudioStartHoldMs = 250;       // a context that never pulls is not waited for
 constexpr const char* kAudioFolder = "audio/";  // fetched when a page needs it
 
 }  // namespace
@@ -63,31 +62,20 @@ double WebApp::step(double nowMs) {
   advance(nowMs);
   syncSound(nowMs);
   draw();
-  if (rt_->animating() || awaitingDevice_) return 0;
+  if (rt_->animating() || clock_.awaitingDevice()) return 0;
   double budget = rt_->nextDue() - clock_.now();
   const double wait =
       !std::isfinite(budget) ? (wantAudio_ ? 1000 : -1) : std::clamp(budget, 0.0, 1000.0);
   // A sleep chosen because nothing was due is document time, or a timer due after it (or after
   // a wait for input) would never come: the clock drops longer gaps as a suspended page's.
-  clock_.allowGap(wait < 0 ? std::numeric_limits<double>::infinity() : wait);
+  clock_.master().allowGap(wait < 0 ? std::numeric_limits<double>::infinity() : wait);
   return wait;
 }
 
 void WebApp::advance(double nowMs) {
-  clockAudioFrames_ = audioRunning_ ? mixer_->playedFrames(monoNs()) : std::nullopt;
-  std::optional<double> audioMs, startMs;
-  if (clockAudioFrames_) audioMs = *clockAudioFrames_ * 1000.0 / Mixer::kRate;
-  if (awaitingDevice_ && !audioMs && nowMs - awaitSinceMs_ > kAudioStartHoldMs)
-    awaitingDevice_ = false;  // the context stays suspended (no touch yet): time goes on
-  double t;
-  if (awaitingDevice_ && !audioMs) {
-    clock_.hold(nowMs);
-    t = clock_.now();
-  } else {
-    if (awaitingDevice_) startMs = mixer_->deviceStartFrames() * 1000.0 / Mixer::kRate;
-    awaitingDevice_ = false;
-    t = clock_.update(nowMs, audioMs, startMs);
-  }
+  // A context that stays suspended (no touch yet) is given up on: time goes on.
+  const double t =
+      clock_.step(nowMs, audioRunning_ ? mixer_->playedFrames(monoNs()) : std::nullopt, *mixer_);
   rt_->runPosted();
   if (t > rt_->now()) rt_->advanceTo(t);
   rt_->runPosted();
@@ -120,15 +108,14 @@ void WebApp::syncSound(double nowMs) {
     if (Clip* c = s.clip.get()) add(c, s.file, s.positionSeconds, s.audible);
   for (const ChannelState& ch : rt_->sound().channels())
     if (ch.channel) add(ch.channel.get(), ch.channel->file(), ch.positionSeconds, ch.playing);
-  mixer_->update(voices, clock_.followsAudio() ? clockAudioFrames_ : std::nullopt);
+  mixer_->update(voices, clock_.reading());
   mixer_->decodePending();
   for (const std::string& l : mixer_->takeLog()) services_->line(l);
 
   if (mixer_->audible()) {
     if (!wantAudio_) {
       wantAudio_ = true;
-      awaitingDevice_ = !audioRunning_;
-      awaitSinceMs_ = nowMs;
+      if (!audioRunning_) clock_.deviceOpened(nowMs);
     }
     lastAudibleMs_ = nowMs;
   } else if (wantAudio_ && nowMs - lastAudibleMs_ > kAudioIdleMs) {

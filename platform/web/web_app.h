@@ -14,8 +14,8 @@
 #include "runtime/render/compositor.h"
 #include "runtime/render/letterbox.h"
 #include "runtime/runtime.h"
+#include "runtime/sound/audio_clock.h"
 #include "runtime/sound/mixer.h"
-#include "runtime/sound/mixer_clock.h"
 #include "runtime/text/text_engine.h"
 
 namespace zl::web {
@@ -67,13 +67,10 @@ class WebApp {
   std::unique_ptr<Compositor> compositor_;
   std::unique_ptr<Mixer> mixer_;
   std::unique_ptr<Runtime> rt_;
-  MasterClock clock_;
-  std::optional<double> clockAudioFrames_;
+  AudioClock clock_;
   bool audioRunning_ = false;
-  bool awaitingDevice_ = false;
   bool wantAudio_ = false;
   double lastAudibleMs_ = 0;
-  double awaitSinceMs_ = 0;
   double nowMs_ = 0;
   int canvasW_ = 0, canvasH_ = 0;
   Letterbox place_;

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/sound/audio_clock.h"
 #include "runtime/sound/mixer_clock.h"
 #include "runtime/sound/opus_source.h"
 
@@ -424,6 +425,31 @@ TEST(MixerClockTest, AudioThatBeganWhileTheDocumentWaitedCountsFromItsFirstSampl
   // those 15 ms were heard, so the document is 15 ms on, not still at 40.
   EXPECT_EQ(c.update(60, 1015, 1000), 55);
   EXPECT_EQ(c.update(70, 1025), 65);
+}
+
+// What both platforms do with a device they open: hold the document for its first buffer, give
+// up on one that never plays, follow one that does.
+TEST(MixerClockTest, AnOpenedDeviceIsWaitedForUntilItPlaysOrTheHoldRunsOut) {
+  Mixer m(Mixer::Threading::Manual);
+  AudioClock a;
+  a.master().update(0, std::nullopt);
+  EXPECT_EQ(a.step(40, std::nullopt, m), 40);
+  a.deviceOpened(40);
+  EXPECT_EQ(a.step(100, std::nullopt, m), 40) << "held for the device's first buffer";
+  EXPECT_TRUE(a.awaitingDevice());
+  EXPECT_FALSE(a.reading().has_value());
+  // The device plays 10 ms from its start (frame 0): the document goes on by what was heard.
+  EXPECT_EQ(a.step(110, 480.0, m), 50);
+  EXPECT_FALSE(a.awaitingDevice());
+  EXPECT_EQ(a.reading(), 480.0) << "the mixer places voices against the audio reading";
+
+  AudioClock silent;
+  silent.master().update(0, std::nullopt);
+  silent.deviceOpened(0);
+  EXPECT_EQ(silent.step(AudioClock::kStartHoldMs, std::nullopt, m), 0);
+  EXPECT_GT(silent.step(AudioClock::kStartHoldMs + 10, std::nullopt, m), 0)
+      << "a device that never calls back: the monotonic clock goes on";
+  EXPECT_FALSE(silent.awaitingDevice());
 }
 
 }  // namespace
