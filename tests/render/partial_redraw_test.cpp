@@ -135,8 +135,10 @@ TEST(PartialRedraw, ManyChangesOrAnUnplacedOneRedrawTheWholeStage) {
   Damage listed = w.app.rt->takeDamage();
   EXPECT_FALSE(listed.full) << "as many changed elements as the limit are listed one by one";
   EXPECT_EQ(listed.changed.size(), Runtime::kDamageLimit);
-  for (size_t i = 0; i <= Runtime::kDamageLimit; ++i) all[i]->setAlpha(1.0);
-  EXPECT_TRUE(w.compose().full) << "one more than the limit";
+  for (size_t i = 0; i <= Runtime::kDamageLimit; ++i) all[i]->setAlpha(0.25);
+  EXPECT_TRUE(w.app.rt->takeDamage().full) << "one more than the limit";
+  w.app.rt->markChanged();
+  EXPECT_TRUE(w.compose().full);
   EXPECT_EQ(differing(w.frame, w.reference()), 0);
 
   w.app.rt->markChanged();
