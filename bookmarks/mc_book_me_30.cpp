@@ -1,6 +1,7 @@
 #include "bookmarks/mc_book_me_30.h"
 
 #include "bookmarks/bar_bg_book_row.h"
+#include "bookmarks/page_headings.h"
 #include "shell/const.h"
 #include "shell/zelvaro.h"
 
@@ -69,7 +70,17 @@ void mcBookMe_30::start() {
     on(w->child("btnCloseBookMarkWin"), "closeHandler", &mcBookMe_30::closeHandler);
     on(w->child("btnRemoveBookmark"), "removeBookmarkHandler", &mcBookMe_30::removeBookmarkHandler);
     on(w->child("btnAddBookMark"), "addBookmarkHandler", &mcBookMe_30::addBookmarkHandler);
+    show(w->child("mcUndo"), false);
+    if (DisplayObject* undo = w->child("mcUndo"))
+      on(undo->child("btnUndo"), "undoHandler", &mcBookMe_30::undoHandler);
   }
+  // The label beside the marker says what the marker does, so a tap on it does the same. It
+  // stands on the root beside the book, which places it after the book: wired once it is there.
+  runtime().setTimeout(*this, 0, [this] {
+    Zelvaro* root = Zelvaro::THIS.get();
+    if (DisplayObject* label = root ? root->child(kLabelName) : nullptr)
+      label->addListener(ev::Click, *this, "clickHandler", [this](Event& e) { clickHandler(e); });
+  });
 }
 
 void mcBookMe_30::setUpArray() {
@@ -148,6 +159,8 @@ void mcBookMe_30::manageTop2Buttons() {
     row->setY(kFirstRowY + list->subtreeBounds().height);
     list->addChild(std::move(made));
     if (auto* txt = row->childAs<TextField>("txtPageNumber")) txt->setText(std::to_string(page));
+    if (auto* txt = row->childAs<TextField>("txtHeading"))
+      txt->setText(std::string(pageHeading(page)));
     row->num = page;
     if (DisplayObject* open = row->child("btnOpen"))
       open->addListener(ev::Click, *this, "openPageHandler",
@@ -172,12 +185,46 @@ void mcBookMe_30::deleteBookBarkHandler(Event& e) {
   BarBgBookRow* row = rowOf(e);
   if (!row) return;
   int n = row->num;
-  setFlag(n, false);
-  if (n == frameNumber && markerRestsOn("red"))
+  setMark(n, false);
+  offerUndo(n);
+  // Rebuilding removes this row, whose button is still dispatching: nothing below touches it.
+  manageTop2Buttons();
+}
+
+void mcBookMe_30::setMark(int page, bool on) {
+  setFlag(page, on);
+  if (page == frameNumber && markerRestsOn(on ? "gray" : "red"))
     grayRedCommonTask();
   else
     saveToDisk();
-  // Rebuilding removes this row, whose button is still dispatching: nothing below touches it.
+}
+
+void mcBookMe_30::offerUndo(int page) {
+  DisplayObject* w = window();
+  DisplayObject* bar = w ? w->child("mcUndo") : nullptr;
+  if (!bar) return;
+  undoPage_ = page;
+  if (auto* txt = bar->childAs<TextField>("txtUndo"))
+    txt->setText("صفحہ " + std::to_string(page) + " کا نشان ہٹ گیا");
+  bar->setVisible(true);
+  // Only the last removal can be undone; an older offer's timer finds a newer one and leaves it.
+  const int offer = ++undoOffer_;
+  runtime().setTimeout(*this, kUndoMs, [this, offer] {
+    if (offer == undoOffer_) endUndo();
+  });
+}
+
+void mcBookMe_30::endUndo() {
+  undoPage_ = 0;
+  DisplayObject* w = window();
+  show(w ? w->child("mcUndo") : nullptr, false);
+}
+
+void mcBookMe_30::undoHandler(Event&) {
+  const int page = undoPage_;
+  endUndo();
+  if (page < 1) return;
+  setMark(page, true);
   manageTop2Buttons();
 }
 

@@ -31,6 +31,8 @@ class mcBookMe_30 : public Clip {
   void closeHandler(Event& e);
   void addBookmarkHandler(Event& e);
   void removeBookmarkHandler(Event& e);
+  // Marks again the page whose row was removed last, while its offer stands.
+  void undoHandler(Event& e);
   void setScroller(DisplayObject* content);
   void onTouchDown(Event& e);
   void onTouchMove(Event& e);
@@ -45,6 +47,12 @@ class mcBookMe_30 : public Clip {
 
   // Where the first row of the list stands in the window's container; the rest follow below.
   static constexpr double kFirstRowY = 162;
+  // How long a removal can be undone.
+  static constexpr double kUndoMs = 5000;
+  // The root's label beside the marker, which toggles the mark as the marker does.
+  static constexpr const char* kLabelName = "mcLblBookmark";
+  // The page whose removal the window offers to undo; 0 when it offers none.
+  int undoPage() const { return undoPage_; }
 
  private:
   void start();
@@ -55,9 +63,16 @@ class mcBookMe_30 : public Clip {
   bool flag(int page) const;
   void setFlag(int page, bool on);
   bool markerRestsOn(const char* label) const;
+  // Sets a page's mark, turns the marker when it is the page on show and rests the other way,
+  // and saves.
+  void setMark(int page, bool on);
+  void offerUndo(int page);
+  void endUndo();
 
   Ref<Clip> book_;  // the page source: the parent clip
   std::optional<BookmarkFlagStore> store_;
+  int undoPage_ = 0;
+  int undoOffer_ = 0;
 };
 
 }  // namespace zl

@@ -9,8 +9,8 @@ import time
 from dataclasses import dataclass
 from pathlib import Path
 
-from . import (arabic_phonemes, drawings, layout, own_text, prose_arabic, quoted_arabic, quran, recitation_audio,
-               recitations, shaping, speech)
+from . import (arabic_phonemes, drawings, hit_areas, layout, own_text, prose_arabic, quoted_arabic, quran,
+               recitation_audio, recitations, shaping, speech)
 from .errors import Collector, SourceError
 from .sources import Sources, load_sources, rel
 from .symbols import Symbol, check_acyclic, check_symbols
@@ -47,6 +47,8 @@ def gather_symbols(src: Sources, composed: layout.ComposedBook) -> dict[str, Sym
                           f"{src.document.root!r} must be a clip symbol of the document")
     check_symbols(all_syms)
     check_acyclic(all_syms)
+    for pad in hit_areas.grow(all_syms):
+        all_syms[pad.cls] = pad
     return all_syms
 
 

@@ -1,0 +1,198 @@
+// Every control of the real bundle, on every screen and page it stands on, is big enough for a
+// thumb (100 stage units on its shorter side: 48 CSS px on a 360-px phone), and no control's
+// grown hit area takes a tap aimed at another control's drawing.
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "tests/app/app_fixture.h"
+#include "tests/app/store_build.h"
+
+namespace zl {
+namespace {
+
+using test::App;
+
+constexpr double kMinSide = 100;
+
+bool isControl(const DisplayObject* o) {
+  return o->kind() == DisplayKind::Button || o->hasListener(ev::Click) ||
+         o->hasListener(ev::Tap) || o->hasListener(ev::PointerDown);
+}
+
+bool shownOnStage(const DisplayObject* o) {
+  for (; o; o = o->parent())
+    if (!o->visible()) return false;
+  return true;
+}
+
+std::string pathOf(const DisplayObject* o) {
+  std::string out;
+  for (; o && o->parent() && o != o->runtime().root(); o = o->parent()) out = o->pathName() + (out.empty() ? "" : "." + out);
+  return out;
+}
+
+Rect toStage(const DisplayObject* o, const Rect& local) {
+  Point a = o->localToGlobal({local.x, local.y});
+  Point b = o->localToGlobal({local.x + local.width, local.y + local.height});
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+Rect hitArea(const DisplayObject* o) {
+  if (o->kind() == DisplayKind::Button)
+    return toStage(o, static_cast<const Button*>(o)->hitBounds());
+  return o->boundsIn(nullptr);
+}
+
+// What the eye sees of a control: its drawings without the see-through pads that only widen
+// where it can be hit.
+Rect drawnArea(const DisplayObject* o) {
+  if (!o->visible()) return {};
+  if (o->kind() == DisplayKind::Shape) {
+    const auto& rects = static_cast<const Shape*>(o)->def().rects;
+    bool seen = std::any_of(rects.begin(), rects.end(), [](const ShapeRect& r) {
+      return (r.fill >> 24) != 0 || ((r.stroke >> 24) != 0 && r.strokeWidth > 0);
+    });
+    return seen ? o->boundsIn(nullptr) : Rect{};
+  }
+  if (o->children().empty()) return o->boundsIn(nullptr);
+  Rect all;
+  for (const auto& c : o->children()) {
+    Rect r = drawnArea(c.get());
+    if (r.empty()) continue;
+    all = all.empty() ? r : all.united(r);
+  }
+  return all;
+}
+
+const DisplayObject* controlAt(const DisplayObject* o) {
+  for (; o; o = o->parent())
+    if (isControl(o)) return o;
+  return nullptr;
+}
+
+bool within(const DisplayObject* inner, const DisplayObject* outer) {
+  for (; inner; inner = inner->parent())
+    if (inner == outer) return true;
+  return false;
+}
+
+struct Survey {
+  std::map<std::string, std::string> small;   // control -> its size and where it was seen
+  std::map<std::string, std::string> stolen;  // control -> which neighbour takes its taps
+  std::set<std::string> seen;
+
+  void collect(const DisplayObject* o, std::vector<const DisplayObject*>& out) {
+    if (!o->visible()) return;
+    if (isControl(o) && o->parent()) out.push_back(o);
+    for (const auto& c : o->children()) collect(c.get(), out);
+  }
+
+  // Rows packed closer than a thumb (the lines of a recitation, the chapters of a menu) share
+  // the room between them: such a control is hit up to its neighbour's hit area.
+  static bool abuts(const Rect& a, const Rect& b, bool acrossY) {
+    auto touch = [](double p, double q) { return std::abs(p - q) < 0.01; };
+    if (acrossY)
+      return a.x < b.x + b.width && b.x < a.x + a.width &&
+             (touch(a.y + a.height, b.y) || touch(b.y + b.height, a.y));
+    return a.y < b.y + b.height && b.y < a.y + a.height &&
+           (touch(a.x + a.width, b.x) || touch(b.x + b.width, a.x));
+  }
+
+  void look(App& app, const std::string& where) {
+    std::vector<const DisplayObject*> controls;
+    collect(app.rt->root(), controls);
+    std::vector<Rect> hits;
+    for (const DisplayObject* c : controls) hits.push_back(hitArea(c));
+    for (size_t i = 0; i < controls.size(); ++i) {
+      const DisplayObject* c = controls[i];
+      const Rect hit = hits[i];
+      if (hit.empty()) continue;  // nothing there to tap (an empty list)
+      const std::string name = pathOf(c) + " (" + c->className() + ")";
+      seen.insert(name);
+      const bool acrossY = hit.height < hit.width;
+      if (std::min(hit.width, hit.height) < kMinSide - 1e-6) {
+        bool packed = false;
+        for (size_t j = 0; j < hits.size() && !packed; ++j)
+          packed = j != i && abuts(hit, hits[j], acrossY);
+        if (!packed)
+          small.emplace(name, std::to_string(hit.width) + " x " + std::to_string(hit.height) +
+                                  " on " + where);
+      }
+      const Rect drawn = drawnArea(c);
+      if (drawn.empty() || !shownOnStage(c)) continue;
+      const Point centre{drawn.x + drawn.width / 2, drawn.y + drawn.height / 2};
+      if (centre.x < 0 || centre.y < 0 || centre.x >= 750 || centre.y >= 1334) continue;
+      const DisplayObject* taker = controlAt(app.rt->hitTest(centre.x, centre.y));
+      if (!taker || within(taker, c) || within(c, taker)) continue;
+      // Under something drawn on top of it (a window, the credits): covered, not stolen.
+      if (drawnArea(taker).contains(centre)) continue;
+      stolen.emplace(name, pathOf(taker) + " on " + where);
+    }
+  }
+
+  std::string report(const std::map<std::string, std::string>& m) const {
+    std::string out;
+    for (const auto& [k, v] : m) out += "  " + k + ": " + v + "\n";
+    return out;
+  }
+};
+
+App bundleBuild(bool store) {
+  return App(test::bundleDocument(), appClasses(), test::bundleForBuild(ZL_BUNDLE, store));
+}
+
+void surveyBook(App& app, Survey& s, const std::string& build) {
+  app.openBook();
+  for (int page = 1; page <= app.book()->totalFrames(); ++page) {
+    app.turnTo(page);
+    app.run("wait 120\n");  // the delayed wiring of the page and its clips
+    s.look(app, build + " page " + std::to_string(page));
+  }
+}
+
+TEST(TouchTargets, EveryControlOnEveryScreenIsAThumbWideAndKeepsItsOwnTaps) {
+  Survey s;
+  {
+    App app = bundleBuild(true);
+    for (const char* label : {"start", "play"}) {
+      app.root().gotoAndStop(label);
+      app.run("wait 200\n");
+      s.look(app, label);
+    }
+    surveyBook(app, s, "store build");
+    // The list window with rows, the page dialog and the credits screen.
+    app.turnTo(12);
+    app.run("wait 1000\ntap mcCon.mcBookMe.mcBookMark\nwait 1000\n");
+    app.turnTo(3);
+    app.run("wait 1000\ntap mcCon.mcBookMe.mcBookMark\nwait 1000\ntap mcCon.mcBookMe.btnBookmarks\n");
+    s.look(app, "the bookmark list");
+    app.run("tap mcCon.mcBookMe.btnBookmarks\ntap btnPage\nwait 100\n");
+    s.look(app, "the page dialog");
+    app.run("tap 375 150\nwait 100\ntap mcHelp.btnHelp\nwait 700\n");  // around the dialog: closes it
+    s.look(app, "the credits");
+  }
+  {
+    App app = bundleBuild(false);
+    surveyBook(app, s, "other build");
+    app.run("tap mcCon.btnPaypal\nwait 100\n");
+    s.look(app, "the payment form");
+    app.turnTo(176);
+    app.turnTo(177);
+    app.run("wait 120\ntap mcCon.btnBankTransfer\nwait 100\n");
+    s.look(app, "the bank details");
+  }
+  // The survey must have reached the controls it is about.
+  for (const char* must :
+       {"btnNext (NextButton)", "mcCon.mcBookMe.mcBookMark (BookMarker)", "mcHelp.btnHelp (HelpButton)",
+        "CreditsScreen.mcChannelLink.btnChannel (mcChannelLink_Face)", "mcPlay.btnPlay (StartButton)"})
+    EXPECT_TRUE(s.seen.count(must)) << must;
+  EXPECT_TRUE(s.small.empty()) << "controls under " << kMinSide << " units on a side:\n"
+                               << s.report(s.small);
+  EXPECT_TRUE(s.stolen.empty()) << "taps on these controls' drawings go to a neighbour:\n"
+                                << s.report(s.stolen);
+}
+
+}  // namespace
+}  // namespace zl
