@@ -25,7 +25,8 @@ const char* outcomeText(MailOutcome o) {
 CreditsScreen::CreditsScreen(Runtime& rt, const SymbolDef& symbol) : Clip(rt, symbol), fade_(rt) {
   if (DisplayObject* mail = child("btnMail"))
     mail->addListener(ev::Click, *this, "mailHandler", [this](Event&) { mailHandler(); });
-  for (const char* name : {"mcHead", "mcBg", "pic", "pic1", "pic2"})
+  // The cover over the card's scrolled-out text is background too.
+  for (const char* name : {"mcHead", "mcBg", "mcBgCover", "pic", "pic1", "pic2"})
     if (DisplayObject* part = child(name))
       part->addListener(ev::Click, *this, "closeHandler", [this](Event&) { closeHandler(); });
   addFrameScript(1, [this] { firstFrame(); });
@@ -45,7 +46,8 @@ void CreditsScreen::firstFrame() {
     setVisible(wasVisible);
   }
   rt.setTimeout(*this, kWiringDelayMs, [this] { addListeners(); });
-  if (childAs<TextField>("txtCredits")) {
+  setUpCardScroller();
+  if (creditsText()) {
     Ref<CreditsScreen> self(this);
     rt.loadText(kCreditsFile, *this, [self](bool ok, const std::string& text) {
       if (self) self->showCredits(ok, text);
@@ -54,13 +56,43 @@ void CreditsScreen::firstFrame() {
 }
 
 void CreditsScreen::showCredits(bool ok, const std::string& text) {
-  auto* credits = childAs<TextField>("txtCredits");
+  TextField* credits = creditsText();
   if (!credits) return;
   if (!ok) {
     runtime().log(std::string(kCreditsFile) + ": missing from the bundle; the credits show none");
     return;
   }
   credits->setText(text);
+}
+
+TextField* CreditsScreen::creditsText() const {
+  if (auto* direct = childAs<TextField>("txtCredits")) return direct;
+  DisplayObject* card = child("mcText");
+  return card ? card->childAs<TextField>("txtCredits") : nullptr;
+}
+
+void CreditsScreen::setUpCardScroller() {
+  DisplayObject* card = child("mcText");
+  if (!card || cardScroller_) return;
+  card->addListener(ev::PointerDown, *this, "cardDown", [this](Event& e) {
+    if (!cardPressed_) cardScroller_->drag(stagePointOf(e));
+    cardPressed_ = true;
+  });
+  card->addListener(ev::PointerMove, *this, "cardMove", [this](Event& e) {
+    if (cardPressed_) cardScroller_->drag(stagePointOf(e));
+  });
+  runtime().stage().addListener(ev::PointerUp, *this, "cardUp", [this](Event&) {
+    if (!cardPressed_) return;
+    cardPressed_ = false;
+    cardScroller_->release();
+  });
+  cardScroller_ = std::make_unique<KineticScroller>(runtime());
+  cardScroller_->setContent(card);
+  cardScroller_->setBounds(kCardWidth, kCardHeight);
+  cardScroller_->setAxis(KineticScroller::Axis::Vertical);
+  cardScroller_->setEase(easeOutExpo);
+  cardScroller_->setDuration(kFadeMs);
+  cardScroller_->setPullPastEdges(true);
 }
 
 void CreditsScreen::addListeners() {

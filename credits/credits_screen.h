@@ -3,9 +3,12 @@
 // the application uses, shares the application with a picture of the screen under it, writes a
 // feedback e-mail and opens the maker's pages. It fades in and out (elastic ease-in, 0.5 s).
 
+#include <memory>
 #include <optional>
 
 #include "runtime/runtime.h"
+#include "runtime/scroll/drag_point.h"
+#include "runtime/scroll/kinetic_scroller.h"
 #include "runtime/tween/alpha_tween.h"
 
 namespace zl {
@@ -19,6 +22,10 @@ class CreditsScreen : public Clip {
   static constexpr int kShareAnchor = 800;  // the two numbers the share call passes
   // Where the screen's sources text comes from: the same file ships in the bundle.
   static constexpr const char* kCreditsFile = "credits.txt";
+  // The card `mcText` (the statements, the licences in Urdu and the sources text) scrolls in a
+  // window from the stage's top to the buttons; covers hide it above 250, under the pictures.
+  static constexpr double kCardWidth = 670;
+  static constexpr double kCardHeight = 890;
 
   CreditsScreen(Runtime& rt, const SymbolDef& symbol);
   ~CreditsScreen() override;
@@ -36,15 +43,20 @@ class CreditsScreen : public Clip {
 
   const std::optional<Image>& capture() const { return capture_; }
   bool fading() const { return fade_.running(); }
+  KineticScroller* cardScroller() const { return cardScroller_.get(); }
 
  private:
   void firstFrame();
   void showCredits(bool ok, const std::string& text);
   void appendDebug(const std::string& line);
+  TextField* creditsText() const;
+  void setUpCardScroller();
 
   std::optional<Image> capture_;
   AlphaTween fade_;
   bool removed_ = false;
+  std::unique_ptr<KineticScroller> cardScroller_;
+  bool cardPressed_ = false;
 };
 
 }  // namespace zl

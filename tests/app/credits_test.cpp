@@ -121,13 +121,15 @@ TEST(Credits, ShareFeedbackAndOurWorkWorkFromTwoHundredMillisecondsOn) {
     EXPECT_EQ(address.rfind("https://", 0), 0u) << address;
 }
 
-TEST(Credits, AClickOnTheHeaderTheBackgroundOrAPictureClosesIt) {
+TEST(Credits, AClickOnTheCloseButtonTheHeaderTheBackgroundOrAPictureClosesIt) {
   struct Case {
     const char* what;
     std::string tap;
   };
-  const Case cases[] = {{"header", "tap 375 60"},
-                        {"background", "tap 375 1310"},
+  const Case cases[] = {{"close button", "tap " + path("mcHead.btnClose")},
+                        {"header", "tap 375 60"},
+                        {"background beside the pictures", "tap 230 190"},
+                        {"background under the links", "tap 30 1300"},
                         {"pic", "tap " + path("pic")},
                         {"pic1", "tap " + path("pic1")},
                         {"pic2", "tap " + path("pic2")}};
@@ -152,7 +154,7 @@ TEST(Credits, TheCreditsTextIsTheBundlesFileAndNamesEverySourceAndItsLicence) {
   openCredits(app);
   const std::string file = test::readFile(std::string(ZL_BUNDLE) + "/credits.txt");
   ASSERT_FALSE(file.empty());
-  EXPECT_EQ(app.at<TextField>(path("txtCredits"))->text(), file);
+  EXPECT_EQ(app.at<TextField>(path("mcText.txtCredits"))->text(), file);
   for (const char* named :
        {"Noto Nastaliq Urdu", "Noto Naskh Arabic", "Amiri", "SIL Open Font Licence 1.1",
         "quran-json", "CC BY-SA 4.0", "SDL2 - zlib", "FreeType - FreeType Licence",

@@ -83,8 +83,13 @@ class AuthoredBook(unittest.TestCase):
         root = self.symbols[self.doc["root"]]
         label = named(root, 11, "mcLblBookmark")
         clip = self.symbols[label["symbol"]]
+        def drawn(p):  # not the see-through pad that only widens where the label is hit
+            sym = self.symbols[p["symbol"]]
+            return sym["kind"] != "shape" or any(
+                not r["fill"].startswith("#00") or r.get("stroke") for r in sym["rects"])
         label_top = label["y"] + min(p.get("y", 0) + bounds(self.symbols, p["symbol"])[1]
-                                     for p in on_frame(clip, clip["labels"]["ur"]))  # the book shows Urdu
+                                     for p in on_frame(clip, clip["labels"]["ur"])
+                                     if drawn(p))  # the book shows Urdu
         bar_top = min(p.get("y", 0) for p in on_frame(root, 11) if p["symbol"] == "ControlBar")
         for page in range(1, 178):
             with self.subTest(page=page):
