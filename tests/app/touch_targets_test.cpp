@@ -17,8 +17,8 @@ using test::App;
 constexpr double kMinSide = 100;
 
 bool isControl(const DisplayObject* o) {
-  return o->kind() == DisplayKind::Button || o->hasListener(ev::Click) ||
-         o->hasListener(ev::Tap) || o->hasListener(ev::PointerDown);
+  return o->kind() == DisplayKind::Button || o->hasListener(ev::Click) || o->hasListener(ev::Tap) ||
+         o->hasListener(ev::PointerDown);
 }
 
 bool shownOnStage(const DisplayObject* o) {
@@ -29,7 +29,8 @@ bool shownOnStage(const DisplayObject* o) {
 
 std::string pathOf(const DisplayObject* o) {
   std::string out;
-  for (; o && o->parent() && o != o->runtime().root(); o = o->parent()) out = o->pathName() + (out.empty() ? "" : "." + out);
+  for (; o && o->parent() && o != o->runtime().root(); o = o->parent())
+    out = o->pathName() + (out.empty() ? "" : "." + out);
   return out;
 }
 
@@ -166,11 +167,13 @@ TEST(TouchTargets, EveryControlOnEveryScreenIsAThumbWideAndKeepsItsOwnTaps) {
     app.turnTo(12);
     app.run("wait 1000\ntap mcCon.mcBookMe.mcBookMark\nwait 1000\n");
     app.turnTo(3);
-    app.run("wait 1000\ntap mcCon.mcBookMe.mcBookMark\nwait 1000\ntap mcCon.mcBookMe.btnBookmarks\n");
+    app.run(
+        "wait 1000\ntap mcCon.mcBookMe.mcBookMark\nwait 1000\ntap mcCon.mcBookMe.btnBookmarks\n");
     s.look(app, "the bookmark list");
     app.run("tap mcCon.mcBookMe.btnBookmarks\ntap btnPage\nwait 100\n");
     s.look(app, "the page dialog");
-    app.run("tap 375 150\nwait 100\ntap mcHelp.btnHelp\nwait 700\n");  // around the dialog: closes it
+    app.run(
+        "tap 375 150\nwait 100\ntap mcHelp.btnHelp\nwait 700\n");  // around the dialog: closes it
     s.look(app, "the credits");
   }
   {
@@ -184,9 +187,10 @@ TEST(TouchTargets, EveryControlOnEveryScreenIsAThumbWideAndKeepsItsOwnTaps) {
     s.look(app, "the bank details");
   }
   // The survey must have reached the controls it is about.
-  for (const char* must :
-       {"btnNext (NextButton)", "mcCon.mcBookMe.mcBookMark (BookMarker)", "mcHelp.btnHelp (HelpButton)",
-        "CreditsScreen.mcChannelLink.btnChannel (mcChannelLink_Face)", "mcPlay.btnPlay (StartButton)"})
+  for (const char* must : {"btnNext (NextButton)", "mcCon.mcBookMe.mcBookMark (BookMarker)",
+                           "mcHelp.btnHelp (HelpButton)",
+                           "CreditsScreen.mcChannelLink.btnChannel (mcChannelLink_Face)",
+                           "mcPlay.btnPlay (StartButton)"})
     EXPECT_TRUE(s.seen.count(must)) << must;
   EXPECT_TRUE(s.small.empty()) << "controls under " << kMinSide << " units on a side:\n"
                                << s.report(s.small);
