@@ -12,9 +12,10 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tools"))
+from content import csv_columns  # noqa: E402
 from gen_table import fail, read_rows, write_if_changed  # noqa: E402
 
-HEADER = ["class", "family", "page", "slot", "play", "end"]
+HEADER = csv_columns.NARRATION
 FAMILIES = {"narration": "NarrationFamily::Narration", "list": "NarrationFamily::List"}
 SLOTS = {"mcSound0", "clip.mcSound0"}
 NAME = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
@@ -41,11 +42,8 @@ def main() -> None:
         sys.exit(__doc__)
     src, out = Path(sys.argv[1]), Path(sys.argv[2])
     lines = ["// Written by audio/gen_narration_table.py from the book's narration list; do not edit."]
-    if src.is_file():
-        for cls, family, page, slot, play, end in rows(src):
-            lines.append(f'{{"{cls}", {family}, {page}, "{slot}", {play}, {end}}},')
-    else:
-        print(f"gen_narration_table: {src} is missing; the table is empty", file=sys.stderr)
+    for cls, family, page, slot, play, end in rows(src):
+        lines.append(f'{{"{cls}", {family}, {page}, "{slot}", {play}, {end}}},')
     write_if_changed(out, lines)
 
 

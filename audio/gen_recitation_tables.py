@@ -15,10 +15,11 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tools"))
+from content import csv_columns  # noqa: E402
 from gen_table import fail, read_rows, write_if_changed  # noqa: E402
 
-SEGMENT_HEADER = ["class", "page", "slot", "lines", "ends"]
-TITLE_HEADER = ["class", "page", "sound", "start"]
+SEGMENT_HEADER = csv_columns.RECITATIONS
+TITLE_HEADER = csv_columns.TITLES
 SLOTS = {"mcSound1", "mcSound2"}
 NAME = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 END = re.compile(r"^(\d+)(p?)$")
@@ -69,11 +70,7 @@ def main() -> None:
         sys.exit(__doc__)
     segments, titles = Path(sys.argv[1]), Path(sys.argv[2])
     for src, make, out in ((segments, segment_rows, sys.argv[3]), (titles, title_rows, sys.argv[4])):
-        if src.is_file():
-            write(Path(out), make(src))
-        else:
-            print(f"gen_recitation_tables: {src} is missing; its table is empty", file=sys.stderr)
-            write(Path(out), [])
+        write(Path(out), make(src))
 
 
 if __name__ == "__main__":

@@ -11,9 +11,10 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tools"))
+from content import csv_columns  # noqa: E402
 from gen_table import fail, read_rows, write_if_changed  # noqa: E402
 
-HEADER = ["class", "page", "container", "answers", "guard"]
+HEADER = csv_columns.MENUS
 ANSWERS = {"tap": "MenuAnswers::Tap", "touchEnd": "MenuAnswers::TouchEnd"}
 NAME = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 
@@ -37,11 +38,8 @@ def main() -> None:
         sys.exit(__doc__)
     src, out = Path(sys.argv[1]), Path(sys.argv[2])
     lines = ["// Written by book/gen_menu_table.py from the book's menu list; do not edit."]
-    if src.is_file():
-        for cls, page, container, answers, guard in rows(src):
-            lines.append(f'{{"{cls}", {page}, "{container}", {answers}, {guard}}},')
-    else:
-        print(f"gen_menu_table: {src} is missing; the table is empty", file=sys.stderr)
+    for cls, page, container, answers, guard in rows(src):
+        lines.append(f'{{"{cls}", {page}, "{container}", {answers}, {guard}}},')
     write_if_changed(out, lines)
 
 

@@ -13,9 +13,10 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tools"))
+from content import csv_columns  # noqa: E402
 from gen_table import fail, read_rows, write_if_changed  # noqa: E402
 
-HEADER = ["button", "label", "value", "selected"]
+HEADER = csv_columns.DONATION_AMOUNTS
 BUTTON = re.compile(r"^rb[1-6]$")
 VALUE = re.compile(r"^[0-9]+ USD$")
 

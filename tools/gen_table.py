@@ -10,7 +10,10 @@ def fail(where: str, why: str) -> None:
 
 
 def read_rows(path: Path, header: list[str]):
-    """Yields (where, stripped cells) for every non-blank row after the header."""
+    """Yields (where, stripped cells) for every non-blank row after the header. A missing list
+    is an error: an empty table would build an application without that behaviour."""
+    if not path.is_file():
+        fail(str(path), "is missing: the table is generated from it")
     with path.open(encoding="utf-8", newline="") as f:
         table = list(csv.reader(f))
     if not table or [c.strip() for c in table[0]] != header:

@@ -14,10 +14,11 @@ import io
 from dataclasses import dataclass
 from pathlib import Path
 
+from . import csv_columns
 from .errors import Collector, SourceError
 from .fields import NAME
 
-MENU_HEADER = ["class", "page", "container", "answers", "guard"]
+MENU_HEADER = csv_columns.MENUS
 ANSWERS = ("tap", "touchEnd")
 
 

@@ -12,13 +12,14 @@ import io
 import re
 from dataclasses import dataclass, field
 
+from . import csv_columns
 from .errors import Collector, SourceError
 from .fields import NAME
 from .sources import Page, Sources
 from .symbols import Symbol
 
-SEGMENT_HEADER = ["class", "page", "slot", "lines", "ends"]
-TITLE_HEADER = ["class", "page", "sound", "start"]
+SEGMENT_HEADER = csv_columns.RECITATIONS
+TITLE_HEADER = csv_columns.TITLES
 SLOTS = ("mcSound1", "mcSound2")
 LINES = re.compile(r"^(?:@(\d+))?\s*(?:(\d+)(?:-(\d+))?)?$")
 END = re.compile(r"^(\d+)(p?)$")

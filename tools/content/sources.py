@@ -9,6 +9,7 @@ import tomllib
 from dataclasses import dataclass, field
 from pathlib import Path
 
+from . import csv_columns
 from .errors import Collector, SourceError
 from .fields import NAME, Fields
 from .menus import Menu, read_menus
@@ -19,7 +20,7 @@ PAGE_KINDS = ("first", "still", "scrolling", "content-slot", "last")
 LAYOUTS = ("page", "title")
 SLOTS = ("mcSound0", "clip.mcSound0")
 FAMILIES = ("narration", "list")
-CSV_HEADER = ["class", "family", "page", "slot", "play", "end"]
+CSV_HEADER = csv_columns.NARRATION
 PAGE_FILE = re.compile(r"^(\d{3})\.toml$")
 
 
