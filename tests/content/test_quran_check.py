@@ -218,6 +218,23 @@ class DuaCheck(unittest.TestCase):
                 for part in says:
                     self.assertIn(part, message)
 
+    def test_a_supplication_quoting_a_verse_in_its_own_words_is_held_to_the_table_not_the_verse(self):
+        # 112:1 without its "qul", as a supplication quotes a verse (the dua before slaughter quotes
+        # 6:162 so): a "dua" line passes against its fixed text, and the same line given the verse's
+        # ref is refused, so a quotation can never pass as the verse it departs from
+        quoting = "هُوَ اللّٰهُ اَحَدٌ"
+        cases = [("as a supplication", "dua", None),
+                 ("as the verse", "112:1", "differs from the reference 112:1")]
+        for name, ref, refused in cases:
+            with self.subTest(name), TempDir() as tmp:
+                book = Book(tmp, [quoting], [ref])
+                with open(book.assets / "book" / "duas.toml", "a", encoding="utf-8") as f:
+                    f.write(f'\n[quoting]\nname = "اقتباس"\ntext = "{quoting}"\n')
+                if refused is None:
+                    book.check()
+                else:
+                    self.assertIn(refused, book.refusals())
+
 
 class DraftTool(unittest.TestCase):
     def test_the_indo_pak_draft_of_every_short_surah_reads_as_the_reference(self):
