@@ -54,6 +54,8 @@ def main():
                 verdict = "caught" if run([str(tests), "--gtest_brief=1"], 600) != 0 else "SURVIVED"
         finally:
             path.write_text(text)
+        if verdict == "SURVIVED" and m.get("explained"):
+            verdict = f"explained ({m['explained']})"
         bad += verdict == "SURVIVED"
         print(f"{verdict:<9} {m['file']}: {m['rule']}", flush=True)
     # the binary is rebuilt from the restored files, so the tree is left as it was found

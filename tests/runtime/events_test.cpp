@@ -34,6 +34,55 @@ TEST(Events, ListenerAddedTwiceRunsOnceAndDiesWithItsOwner) {
   EXPECT_EQ(calls, 1) << "the owner is gone, so is its listener";
 }
 
+// An owner destroyed by an earlier handler of the same event or tick: its own handler, already
+// in the list being run, must not run after it.
+TEST(Events, AnOwnerDestroyedMidDispatchHearsNothingMore) {
+  Started h;
+  auto* btn = h.at("btnGo");
+  auto later = std::make_unique<Container>(*h.rt, "Later");
+  std::vector<std::string> ran;
+  btn->addListener(ev::Tap, h.root(), "first", [&](Event&) {
+    ran.push_back("first");
+    later.reset();
+  });
+  btn->addListener(ev::Tap, *later, "second", [&](Event&) { ran.push_back("second"); });
+  h.rt->pointerDown(110, 610);
+  h.rt->pointerUp(110, 610);
+  EXPECT_EQ(ran, (std::vector<std::string>{"first"})) << "a listener";
+
+  ran.clear();
+  later = std::make_unique<Container>(*h.rt, "Later");
+  h.rt->addEnterFrame(h.root(), "first", [&] {
+    ran.push_back("first");
+    later.reset();
+  });
+  h.rt->addEnterFrame(*later, "second", [&] { ran.push_back("second"); });
+  h.rt->advanceFrames(1);
+  EXPECT_EQ(ran, (std::vector<std::string>{"first"})) << "an enter-frame listener";
+  h.rt->removeEnterFrame(h.root(), "first");
+
+  ran.clear();
+  later = std::make_unique<Container>(*h.rt, "Later");
+  h.rt->addAnimator(h.root(), "first", [&] {
+    ran.push_back("first");
+    later.reset();
+  });
+  h.rt->addAnimator(*later, "second", [&] { ran.push_back("second"); });
+  h.rt->advanceTo(h.rt->now() + 5);
+  EXPECT_EQ(ran, (std::vector<std::string>{"first"})) << "an animator";
+  h.rt->removeAnimator(h.root(), "first");
+
+  ran.clear();
+  later = std::make_unique<Container>(*h.rt, "Later");
+  h.rt->addKeyListener(h.root(), "first", [&](Event&) {
+    ran.push_back("first");
+    later.reset();
+  });
+  h.rt->addKeyListener(*later, "second", [&](Event&) { ran.push_back("second"); });
+  h.rt->keyDown(Key::Back, 0);
+  EXPECT_EQ(ran, (std::vector<std::string>{"first"})) << "a key listener";
+}
+
 TEST(Events, PointerEventsBubbleToTheStage) {
   Started h;
   auto* btn = h.at("btnGo");
