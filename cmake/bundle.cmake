@@ -13,12 +13,35 @@ add_custom_target(bundle_fonts ALL
 if(ZELVARO_CONTENT AND EXISTS ${CMAKE_SOURCE_DIR}/tools/build_content.py)
   file(GLOB_RECURSE CONTENT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
   file(GLOB_RECURSE CONTENT_TOOLS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*.py)
+
+  # The Arabic voice's phoneme data: espeak-ng's phoneme sources (Debian's source package, which
+  # scripts/install-deps.sh unpacks) compiled with our Arabic table into the build tree.
+  set(ZELVARO_ESPEAK_SOURCE /usr/local/src/zelvaro/espeak-ng CACHE PATH
+      "espeak-ng's unpacked source package, whose phoneme tables the Arabic voice is compiled from")
+  set(VOICE_DIR ${CMAKE_BINARY_DIR}/voice)
+  set(VOICE_ARGS "")
+  set(VOICE_STAMP "")
+  if(EXISTS ${ZELVARO_ESPEAK_SOURCE}/phsource/phonemes)
+    set(VOICE_STAMP ${VOICE_DIR}/espeak-ng-data/zelvaro-voice)
+    add_custom_command(
+      OUTPUT ${VOICE_STAMP}
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/build_voice_data.py
+              --source ${ZELVARO_ESPEAK_SOURCE} --out ${VOICE_DIR}
+      DEPENDS ${CMAKE_SOURCE_DIR}/tools/content/espeak/ph_arabic
+              ${CMAKE_SOURCE_DIR}/tools/content/voice_data.py ${CMAKE_SOURCE_DIR}/tools/build_voice_data.py
+      COMMENT "Compiling the Arabic voice's phoneme table")
+    set(VOICE_ARGS --voice-data ${VOICE_DIR})
+  else()
+    message(WARNING "espeak-ng's source is not in ${ZELVARO_ESPEAK_SOURCE}: the Arabic voice speaks "
+                    "without its tajweed phonemes (scripts/install-deps.sh unpacks the source there)")
+  endif()
+
   add_custom_command(
     OUTPUT ${BUNDLE_DIR}/document.json
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/build_content.py
             --assets ${CMAKE_SOURCE_DIR}/assets --out ${BUNDLE_DIR}
-            --cache ${ZELVARO_SPEECH_CACHE}
-    DEPENDS ${CONTENT_SOURCES} ${CONTENT_TOOLS}
+            --cache ${ZELVARO_SPEECH_CACHE} ${VOICE_ARGS}
+    DEPENDS ${CONTENT_SOURCES} ${CONTENT_TOOLS} ${VOICE_STAMP}
             ${CMAKE_SOURCE_DIR}/tools/quran-reference/package-lock.json
     COMMENT "Compiling the book into the bundle"
     USES_TERMINAL)

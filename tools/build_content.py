@@ -16,6 +16,7 @@ from content.errors import SourceError, SourceErrors  # noqa: E402
 from content.drawings import RenderError  # noqa: E402
 from content.quran import REFERENCE  # noqa: E402
 from content.speech import SpeechError  # noqa: E402
+from content.voice_data import VoiceDataError  # noqa: E402
 
 
 def main(argv=None) -> int:
@@ -25,10 +26,14 @@ def main(argv=None) -> int:
     parser.add_argument("--cache", required=True, type=Path, help="where spoken audio is kept between builds")
     parser.add_argument("--reference", type=Path, default=REFERENCE,
                         help="the quran-json text that Quranic lines are checked against")
+    parser.add_argument("--voice-data", type=Path, default=None,
+                        help="the folder tools/build_voice_data.py compiled the Arabic voice's phoneme data into "
+                             "(default: espeak-ng's installed data, without the tajweed phonemes)")
     parser.add_argument("--jobs", type=int, default=None, help="parallel synthesis jobs (default: one per CPU)")
     args = parser.parse_args(argv)
     try:
-        report = build(args.assets, args.out, args.cache, workers=args.jobs, reference=args.reference)
+        report = build(args.assets, args.out, args.cache, workers=args.jobs, reference=args.reference,
+                       voice=args.voice_data)
     except SourceErrors as e:
         for err in e.errors:
             print(f"error: {err}", file=sys.stderr)
@@ -40,6 +45,9 @@ def main(argv=None) -> int:
         return 1
     except SpeechError as e:
         print(f"error: speech: {e}", file=sys.stderr)
+        return 2
+    except VoiceDataError as e:
+        print(f"error: voice data: {e}", file=sys.stderr)
         return 2
     except RenderError as e:
         print(f"error: pictures: {e}", file=sys.stderr)

@@ -1,9 +1,11 @@
 """The pronunciation of vowelled Arabic: words and lines against the phonemes of a careful reading.
 
-Expected phonemes are espeak-ng's Arabic notation: ? hamza, A ain, H ha, X kha, Q ghain, T tha,
-D dhal, S shin, dZ jim, s[ t[ dH Z the emphatics (sad, ta, dad, za), a. the backed a after them,
-R r, L the dark l of Allah, j ya, a: i: u: long vowels (a:a: a madd), @ the bounce of qalqala, ' before the stressed
-syllable, phrases joined by ". " at a stop.
+Expected phonemes are espeak-ng's Arabic notation with the phonemes of our table (espeak/ph_arabic):
+? hamza, A ain, H ha, X kha, Q ghain, T tha, D dhal, S shin, dZ jim, s[ t[ dH Z the emphatics (sad,
+ta, dad, za), R. the heavy r and R the light, a. the backed a after the heavy letters, L the dark l
+of Allah, j ya, a: i: u: long vowels, a4a0a0 a madd of four counts and a6a0a0a0 of six, a~ i~ u~
+the nasalised vowels of ghunna and ikhfa, N~ the hidden n of ikhfa, @ the bounce of qalqala, '
+before the stressed syllable, phrases joined by ". " at a stop.
 """
 
 import shutil
@@ -19,66 +21,66 @@ from content.quoted_arabic import PHRASES, vowelled  # noqa: E402
 
 # (what it shows, the vowelled Arabic, the phonemes of each phrase)
 LINES = [
-    ("basmala", "بِسْمِ اللّٰهِ الرَّحْمٰنِ الرَّحِيْمِ", ["'bismil 'la:hiR RaH'ma:niR Ra'Hi:m"]),
+    ("basmala", "بِسْمِ اللّٰهِ الرَّحْمٰنِ الرَّحِيْمِ", ["'bismil 'la:hiR. R.a.H'ma:niR. R.a.'Hi:m"]),
     ("taawwudh", "اَعُوْذُ بِاللّٰهِ مِنَ الشَّيْطٰنِ الرَّجِيْمِ",
-     ["?a'Au:Du bil'la:hi 'minaS Saj't[a.:niR Ra'dZi:m"]),
+     ["?a'Au:Du bil'la:hi 'minaS Saj't[a.:niR. R.a.'dZi:m"]),
     ("fatiha 1-3", "اَلْحَمْدُ لِلّٰهِ رَبِّ الْعٰلَمِيْنَ ۝ الرَّحْمٰنِ الرَّحِيْمِ ۝ مٰلِكِ يَوْمِ الدِّيْنِ",
-     ["?al'Hamdu lil'la:hi 'Rabbil Aa:la'mi:n", "?aRRaH'ma:niR Ra'Hi:m", "'ma:liki 'jawmid 'di:n"]),
+     ["?al'Hamdu lil'la:hi 'R.a.bbil Aa:la'mi:n", "?aR.R.a.H'ma:niR. R.a.'Hi:m", "'ma:liki 'jawmid 'di:n"]),
     ("fatiha 4-5", "اِيَّاكَ نَعْبُدُ وَاِيَّاكَ نَسْتَعِيْنُ ۝ اِهْدِنَا الصِّرَاطَ الْمُسْتَقِيْمَ",
-     ["?ij'ja:ka 'naAbudu wa?ij'ja:ka nasta'Ai:n", "'?ihdinas[ s[i'Ra:t[a.l musta'qi:m"]),
+     ["?ij'ja:ka 'naAbudu wa?ij'ja:ka nasta'Ai:n", "'?ihdinas[ s[i'R.a.:t[a.l musta'qi:m"]),
     ("fatiha 6-7", "صِرَاطَ الَّذِيْنَ اَنْعَمْتَ عَلَيْهِمْ غَيْرِ الْمَغْضُوْبِ عَلَيْهِمْ وَلَا الضَّآلِّيْنَ",
-     ["s[i'Ra:t[a.l la'Di:na ?an'Aamta Aa'lajhim 'QajRil maQ'dHu:bi Aa'lajhim 'waladH dHa.:a.:l'li:n"]),
+     ["s[i'R.a.:t[a.l la'Di:na ?an'Aamta Aa'lajhim 'Qa.jRil maQ'dHu:bi Aa'lajhim 'waladH dHa.6a.0a.0a.0l'li:n"]),
     ("tashahhud 1", "اَلتَّحِيَّاتُ لِلّٰهِ وَالصَّلَوٰتُ وَالطَّيِّبٰتُ",
      ["?attaHij'ja:tu lil'la:hi was[s[a.'la:tu wat[t[a.jji'ba:t"]),
     ("tashahhud 2", "اَلسَّلَامُ عَلَيْكَ اَيُّهَا النَّبِيُّ وَرَحْمَةُ اللّٰهِ وَبَرَكَاتُهٗ",
-     ["?assa'la:mu Aa'lajka '?ajjuhan na'bijju wa'RaHmatuL 'La:hi wabaRa'ka:tuh"]),
+     ["?assa'la:mu Aa'lajka '?ajjuha~n na'bijju wa'R.a.HmatuL 'La.:hi wabaR.a.'ka:tuh"]),
     ("tashahhud 3", "اَلسَّلَامُ عَلَيْنَا وَعَلٰى عِبَادِ اللّٰهِ الصّٰلِحِيْنَ",
      ["?assa'la:mu Aa'lajna: 'waAala: Ai'ba:dil 'la:his[ s[a.:li'Hi:n"]),
     ("kalima 1", "لَآ اِلٰهَ اِلَّا اللّٰهُ مُحَمَّدٌ رَّسُوْلُ اللّٰهِ",
-     ["'la:a: ?i'la:ha '?illaL 'La:hu mu'HammaduR Ra'su:luL 'La:h"]),
+     ["'la4a0a0 ?i'la:ha '?illaL 'La.:hu mu'Ha~mmaduR. R.a.'su:luL 'La.:h"]),
     ("kalima 2", "اَشْهَدُ اَنْ لَّآ اِلٰهَ اِلَّا اللّٰهُ وَحْدَهٗ لَا شَرِيْكَ لَهٗ وَاَشْهَدُ اَنَّ مُحَمَّدًا عَبْدُهٗ وَرَسُوْلُهٗ",
-     ["'?aShadu '?al 'la:a: ?i'la:ha '?illaL 'La:hu 'waHdahu: 'la: Sa'Ri:ka 'lahu: wa'?aShadu '?anna "
-      "mu'Hammadan 'Aabduhu: waRa'su:luh"]),
+     ["'?aShadu '?al 'la4a0a0 ?i'la:ha '?illaL 'La.:hu 'waHdahu: 'la: Sa'Ri:ka 'lahu: "
+      "wa'?aShadu '?a~nna mu'Ha~mmadan 'Aabduhu: waR.a.'su:luh"]),
     ("kalima 3", "سُبْحَانَ اللّٰهِ وَالْحَمْدُ لِلّٰهِ وَلَآ اِلٰهَ اِلَّا اللّٰهُ وَاللّٰهُ اَكْبَرُ",
-     ["sub'Ha:naL 'La:hi wal'Hamdu lil'la:hi 'wala:a: ?i'la:ha '?illaL 'La:hu waL'La:hu '?akbaR"]),
+     ["sub'Ha:naL 'La.:hi wal'Hamdu lil'la:hi 'wala4a0a0 ?i'la:ha '?illaL 'La.:hu waL'La.:hu '?akbaR."]),
     ("kalima 3, end", "وَلَا حَوْلَ وَلَا قُوَّةَ اِلَّا بِاللّٰهِ الْعَلِيِّ الْعَظِيْمِ",
      ["'wala: 'Hawla 'wala: 'quwwata '?illa: bil'la:hil Aa'lijjil Aa'Zi:m"]),
     ("kalima 4", "يُحْيِيْ وَيُمِيْتُ وَهُوَ عَلٰى كُلِّ شَيْءٍ قَدِيْرٌ",
-     ["'juHji: waju'mi:tu 'wahuwa 'Aala: 'kulli 'Saj?in qa'di:R"]),
+     ["'juHji: waju'mi:tu 'wahuwa 'Aala: 'kulli 'Saj?i~N~ qa.'di:R"]),
     ("kalima 5", "اَسْتَغْفِرُ اللّٰهَ رَبِّيْ مِنْ كُلِّ ذَنْۢبٍ اَذْنَبْتُهٗ",
-     ["?as'taQfiRuL 'La:ha 'Rabbi: 'min 'kulli 'Dambin ?aD'nabtuh"]),
+     ["?as'taQfiR.uL 'La.:ha 'R.a.bbi: 'mi~N~ 'kulli 'Da~mbin ?aD'nabtuh"]),
     ("kalima 6", "اَللّٰهُمَّ اِنِّيْٓ اَعُوْذُ بِكَ مِنْ اَنْ اُشْرِكَ بِكَ شَيْئًا وَّاَنَا اَعْلَمُ بِهٖ",
-     ["?aLLa:'humma '?inni:i: ?a'Au:Du 'bika 'min '?an '?uSRika 'bika 'Saj?aw 'wa?ana: '?aAlamu 'bih"]),
+     ["?aLLa.:'hu~mma '?i~nni4i0i0 ?a'Au:Du 'bika 'min '?an '?uSRika 'bika 'Saj?a~w 'wa?ana: '?aAlamu 'bih"]),
 ]
 
 # (rule, Arabic, phonemes): one rule each, so a broken rule names itself
 RULES = [
-    ("shadda doubles; at a stop the vowel goes and the b bounces", "رَبِّ", "'Rabb@"),
+    ("shadda doubles; at a stop the vowel goes and the b bounces", "رَبِّ", "'R.a.bb@"),
     ("sukun closes the syllable", "يَوْمِ الدِّيْنِ", "'jawmid 'di:n"),
-    ("tanwin -un inside a line", "قَدِيْرٌ وَّ", "qa'di:Ruw w"),
+    ("tanwin -un inside a line", "قَدِيْرٌ وَّ", "qa.'di:R.u~w w"),
     ("tanwin -an at a stop is a:", "شَيْئًا", "'Saj?a:"),
     ("tanwin -in at a stop goes", "شَيْءٍ", "'Saj?"),
-    ("ta marbuta at a stop is h", "رَحْمَةٌ", "'RaHmah"),
+    ("ta marbuta at a stop is h", "رَحْمَةٌ", "'R.a.Hmah"),
     ("sun letter takes the article's l", "الشَّمْسُ", "?aS'Sams"),
-    ("sun letter without a written shadda", "النَاسُ", "?an'na:s"),
-    ("moon letter keeps it", "الْقَمَرُ", "?al'qamaR"),
-    ("wasl is spoken where speech begins", "اللّٰهُ اَكْبَرُ", "?aL'La:hu '?akbaR"),
-    ("a long vowel before wasl is short", "فِي الْاَرْضِ", "'fil '?aRdH"),
+    ("sun letter without a written shadda", "النَاسُ", "?a~n'na:s"),
+    ("moon letter keeps it", "الْقَمَرُ", "?al'qa.maR."),
+    ("wasl is spoken where speech begins", "اللّٰهُ اَكْبَرُ", "?aL'La.:hu '?akbaR."),
+    ("a long vowel before wasl is short", "فِي الْاَرْضِ", "'fil '?aR.dH"),
     ("a closed syllable before wasl takes i", "قُلْ الْحَقُّ", "'qulil 'Haqq@"),
-    ("dagger alif is a long a", "رَحْمٰنُ", "RaH'ma:n"),
+    ("dagger alif is a long a", "رَحْمٰنُ", "R.a.H'ma:n"),
     ("alif maqsura is a long a", "عَلَى", "'Aala:"),
-    ("madd", "جَآءَ", "'dZa:a:?"),
-    ("the plural's alif is silent", "كَفَرُوْا", "'kafaRu:"),
+    ("madd", "جَآءَ", "'dZa4a0a0?"),
+    ("the plural's alif is silent", "كَفَرُوْا", "'kafaR.u:"),
     ("light l of Allah after i", "بِسْمِ اللّٰهِ", "'bismil 'la:h"),
-    ("iqlab before b", "مِنْۢ بَعْدِ", "'mim 'baAd@"),
-    ("qalqala at a stop", "قُلْ هُوَ اللّٰهُ اَحَدٌ ۝ مِنْ شَرِّ مَا خَلَقَ", "'qul 'huwaL 'La:hu '?aHad@ . 'min 'SaRRi 'ma: 'Xalaq@"),
-    ("no qalqala where the stop is not on one of its letters", "رَبِّ الْعٰلَمِيْنَ", "'Rabbil Aa:la'mi:n"),
+    ("iqlab before b", "مِنْۢ بَعْدِ", "'mi~m 'baAd@"),
+    ("qalqala at a stop", "قُلْ هُوَ اللّٰهُ اَحَدٌ ۝ مِنْ شَرِّ مَا خَلَقَ", "'qul 'huwaL 'La.:hu '?aHad@ . 'mi~N~ 'SaRRi 'ma: 'Xa.laq@"),
+    ("no qalqala where the stop is not on one of its letters", "رَبِّ الْعٰلَمِيْنَ", "'R.a.bbil Aa:la'mi:n"),
     ("waw as the seat of a long a", "الصَّلٰوةُ", "?as[s[a.'la:h"),
-    ("alif under a small alif is hamza and a long a", "وَعَلٰٓى اٰلِ مُحَمَّدٍ", "'waAala:a: '?a:li mu'Hammad@"),
+    ("alif under a small alif is hamza and a long a", "وَعَلٰٓى اٰلِ مُحَمَّدٍ", "'waAala4a0a0 '?a:li mu'Ha~mmad@"),
     ("alif over a subscript alif is hamza and a long i", "اٖلٰفِهِمْ", "?i:'la:fihim"),
     ("the article merged into the lam of the word", "وَالَّيْلِ اِذَا", "wal'lajli '?iDa:"),
     ("wasl after a prefix before a closed syllable", "فَاجْعَلْهُ", "fadZ'Aalh"),
-    ("Urdu letter forms read as Arabic", "رَبِّیْ کَرِیْمٌ", "'Rabbi: ka'Ri:m"),
+    ("Urdu letter forms read as Arabic", "رَبِّیْ کَرِیْمٌ", "'R.a.bbi: ka'Ri:m"),
 ]
 
 
@@ -94,8 +96,18 @@ class ArabicPhonemes(unittest.TestCase):
                 self.assertEqual(" . ".join(phonemes(arabic)), expected)
 
     def test_to_espeak_wraps_each_phrase_and_stops_between(self):
-        self.assertEqual(to_espeak("رَبِّ الْعٰلَمِيْنَ ۝ مٰلِكِ"), "[['Rabbil Aa:la'mi:n]]. [['ma:lik]]")
+        self.assertEqual(to_espeak("رَبِّ الْعٰلَمِيْنَ ۝ مٰلِكِ"), "[['R.a.bbil Aa:la'mi:n]]. [['ma:lik]]")
         self.assertEqual(to_espeak("۝ "), "")
+
+    def test_the_installed_table_gets_the_nearest_phonemes_it_has(self):
+        cases = [
+            ("وَلَا الضَّآلِّيْنَ", "[['waladH dHa.:a.:l'li:n]]"),      # the madd: two long vowels
+            ("مِنْ شَرِّ", "[['min 'SaRR]]"),                            # no hidden n, no nasal vowel
+            ("اَلرَّحْمٰنُ", "[[?aRRaH'ma:n]]"),                          # no heavy r
+        ]
+        for arabic, expected in cases:
+            with self.subTest(arabic):
+                self.assertEqual(to_espeak(arabic, tajweed=False), expected)
 
     def test_a_letter_outside_arabic_is_refused(self):
         with self.assertRaises(ArabicError) as e:
@@ -138,12 +150,12 @@ class ArabicPhonemes(unittest.TestCase):
 
     @unittest.skipUnless(shutil.which("espeak-ng"), "espeak-ng is not installed")
     def test_espeak_reads_the_notation_as_written(self):
-        # No phoneme of ours may fall outside the voice's table: espeak-ng would drop it silently,
-        # so the doubled consonants and long vowels must reach its output.
-        ipa = subprocess.run(["espeak-ng", "-v", "ar", "-q", "--ipa", to_espeak(LINES[0][1])],
+        # No phoneme may fall outside the installed table where the build speaks from it:
+        # espeak-ng would drop it silently, so the doubled consonants and long vowels must reach
+        # its output. (Our own table's phonemes: test_voice_data.)
+        ipa = subprocess.run(["espeak-ng", "-v", "ar", "-q", "--ipa", to_espeak(LINES[0][1], tajweed=False)],
                              capture_output=True, text=True, check=True).stdout
         self.assertEqual(ipa.split(), ["bˈismil", "lˈaːhir", "raħmˈaːnir", "raħˈiːm"])
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -9,7 +9,13 @@ assimilates to a sun letter, hamzat al-wasl is silent inside speech and spoken a
 long vowel before a silent wasl is shortened, the name Allah has a dark l after a and u, an a
 after an emphatic letter is the voice's backed a, and at every stop (the line's end, an ayah's
 end mark) the last vowel is dropped, -an becomes -a:, ta marbuta becomes h and a stopped q, t,
-b, j or d bounces (qalqala). A madd is as long as two long vowels.
+b, j or d bounces (qalqala). The tajweed a learner imitates is spelt out too: ra is heavy with
+fatha or damma (or after them), light with kasra; the heavy letters back the a after them; a
+doubled n or m (and n merged into m, n, w, y, or turned to m before b) is held with ghunna, the
+vowel before it through the nose; a silent n before the fifteen letters of ikhfa is hidden, a
+nasal murmur after a nasalised vowel; a madd is four counts before a hamza and six where it runs
+into a sukun or shadda. The phonemes for these are ours (espeak/ph_arabic, compiled by
+voice_data); espeak-ng's installed table lacks them.
 
 Both the Arabic script used in Indo-Pakistani copies (small letters, alif with a vowel for a
 hamza) and the Urdu forms of the shared letters are read.
@@ -18,6 +24,7 @@ hamza) and the Urdu forms of the shared letters are read.
 from __future__ import annotations
 
 import hashlib
+import re
 import unicodedata
 from dataclasses import dataclass, field
 from pathlib import Path
@@ -72,7 +79,10 @@ class Seg:
     ph: str
     vowel: bool = False
     long: bool = False
-    madd: bool = False     # a long vowel held longer still
+    madd: bool = False     # a long vowel held longer still (a madda is written on it)
+    counts: int = 2        # of a long vowel: 2, or 4 or 6 for a madd
+    nasal: bool = False    # a vowel spoken through the nose (ghunna, ikhfa)
+    ghunna: bool = False   # a consonant that an n turned into, keeping its ghunna
 
 
 def _letters(word: str) -> list[Letter]:
@@ -204,7 +214,8 @@ def _word_segments(text: str) -> _Word:
                     and i + 1 < len(letters) and letters[i + 1].char == "ل" and SHADDA in letters[i + 1].marks:
                 i += 1       # the article's lam before the lam of Allah
                 continue
-            if c == "ن" and SMALL_HIGH_MEEM in lt.marks:
+            iqlab = c == "ن" and SMALL_HIGH_MEEM in lt.marks
+            if iqlab:
                 ph = "m"
             if c in ("ة", "ۃ"):
                 ph = "t"
@@ -214,7 +225,7 @@ def _word_segments(text: str) -> _Word:
                 if before != "i":
                     ph = "L"
             for _ in range(count):
-                segs.append(Seg(ph))
+                segs.append(Seg(ph, ghunna=iqlab))
             v = _vowel_of(lt)
             if v is not None:
                 segs.append(Seg(v, True))
@@ -276,6 +287,64 @@ def _stress(segs: list[Seg]) -> int:
 
 
 EMPHATIC = {"s[", "dH", "t[", "Z"}
+HEAVY = EMPHATIC | {"q", "X", "Q", "R.", "L"}     # the letters that back the a after them
+IKHFA = {"t", "T", "dZ", "d", "D", "z", "s", "S", "s[", "dH", "t[", "Z", "f", "q", "k"}
+NASAL_VOWEL = {"a": "a~", "i": "i~", "u": "u~"}
+# espeak-ng holds a vowel half a second at most: a madd is its first phoneme and silent holds
+# (measured at the recitation's rate: 4 counts ~ 4.4, 6 ~ 5.8 of the voice's short vowel)
+MADD_HOLDS = {4: 2, 6: 3}
+
+
+def _tajweed(segs: list[Seg]) -> None:
+    """The rules that look across letters and words, on one phrase's phonemes in order."""
+    def vowel_at(k: int) -> Seg | None:
+        return segs[k] if 0 <= k < len(segs) and segs[k].vowel else None
+
+    for k, s in enumerate(segs):
+        if s.vowel:
+            if s.madd:
+                after = segs[k + 1:k + 3]
+                if after and after[0].ph == "?":
+                    s.counts = 4                  # a hamza follows: muttasil, munfasil
+                elif len(after) == 2 and not after[0].vowel and not after[1].vowel:
+                    s.counts = 6                  # runs into a sukun or shadda: lazim
+                else:
+                    s.counts = 4
+            continue
+        nxt = segs[k + 1] if k + 1 < len(segs) else None
+        before = vowel_at(k - 1)
+        if s.ph == "R":
+            s.ph = "R." if _heavy_r(segs, k) else "R"
+        elif s.ph in ("n", "m") and nxt is not None and nxt.ph == s.ph or s.ghunna:
+            if before and not before.long:
+                before.nasal = True               # ghunna: a doubled n or m, idgham, iqlab
+        elif s.ph == "n" and nxt is not None and nxt.ph in IKHFA:
+            s.ph = "N~"                           # ikhfa: the n hidden
+            if before and not before.long:
+                before.nasal = True
+        elif s.ph == "m" and nxt is not None and nxt.ph == "b":
+            if before and not before.long:
+                before.nasal = True               # ikhfa shafawi
+
+
+def _heavy_r(segs: list[Seg], k: int) -> bool:
+    j = k + 1
+    while j < len(segs) and segs[j].ph == "R":
+        j += 1                                    # a doubled r: its vowel comes after both
+    if j < len(segs) and segs[j].vowel:
+        return segs[j].ph != "i"
+    # a silent r: by the vowel before it (a sakin y before it makes it light), but a kasra before
+    # a heavy letter of the same word leaves it heavy (qirtas)
+    p = k - 1
+    if p >= 0 and segs[p].ph == "j":
+        return False
+    while p >= 0 and not segs[p].vowel:
+        p -= 1
+    if p < 0:
+        return True
+    if segs[p].ph == "i":
+        return j < len(segs) and segs[j].ph in HEAVY
+    return True
 
 
 def _render(segs: list[Seg], stress: int | None) -> str:
@@ -284,10 +353,16 @@ def _render(segs: list[Seg], stress: int | None) -> str:
         if stress is not None and k == stress and any(x.vowel for x in segs):
             out.append("'")
         ph = s.ph
-        if ph == "a" and k and segs[k - 1].ph in EMPHATIC:
-            ph = "a."    # the voice's backed a, as after the emphatic letters
+        if ph == "a" and k and segs[k - 1].ph in HEAVY:
+            ph = "a."    # the voice's backed a, after the heavy letters
         if s.vowel and s.long:
-            ph += ":" + (ph + ":" if s.madd else "")
+            if s.madd and s.counts > 2:
+                # the first phoneme shows the madd's length, the holds after it (x0) are silent in IPA
+                ph = f"{ph}{s.counts}" + f"{ph}0" * MADD_HOLDS[s.counts]
+            else:
+                ph += ":"
+        elif s.vowel and s.nasal:
+            ph = NASAL_VOWEL.get(ph[0], ph)
         out.append(ph)
     return "".join(out)
 
@@ -379,21 +454,20 @@ def _phrase(words: list[str]) -> str:
     for w in parsed:
         w.stress = _stress(w.segs)
     _stop(parsed[-1])
-    rendered = []
     for n, w in enumerate(parsed):
-        segs, stress = w.segs, w.stress
+        segs = w.segs
         if n and len(segs) >= 2 and not segs[0].vowel and not segs[1].vowel:
             prev = parsed[n - 1]
             geminate = segs[0].ph == segs[1].ph
-            if geminate and prev.segs and prev.segs[-1].ph == "n" and not prev.segs[-1].vowel and segs[0].ph != "n":
-                prev.segs[-1] = Seg(segs[0].ph)
+            if geminate and prev.segs and prev.segs[-1].ph == "n" and not prev.segs[-1].vowel:
+                # idgham: the n becomes the letter it merges into, with ghunna into m, n, w, y
+                prev.segs[-1] = Seg(segs[0].ph, ghunna=segs[0].ph in ("m", "n", "w", "j"))
             else:
                 prev.segs.append(Seg(segs[0].ph))
-            rendered[-1] = _render(prev.segs, prev.stress)
             del segs[0]
-            w.stress = stress = max(0, stress - 1)
-        rendered.append(_render(segs, stress))
-    return " ".join(r for r in rendered if r)
+            w.stress = max(0, w.stress - 1)
+    _tajweed([s for w in parsed for s in w.segs])
+    return " ".join(r for r in (_render(w.segs, w.stress) for w in parsed) if r)
 
 
 def phonemes(arabic: str) -> list[str]:
@@ -401,9 +475,22 @@ def phonemes(arabic: str) -> list[str]:
     return [p for p in (_phrase(words) for words in _phrases(arabic)) if p]
 
 
-def to_espeak(arabic: str) -> str:
-    """Text for `espeak-ng -v ar` that speaks the vowelled line as written."""
-    return ". ".join(f"[[{p}]]" for p in phonemes(arabic))
+# Where espeak-ng speaks from its installed table, which has none of our tajweed phonemes: the
+# nearest it has (it would drop an unknown phoneme without a word).
+PLAIN = [(re.compile(r"(a\.|[aiu])[46](?:\1[0])+"), r"\1:\1:"), (re.compile(r"R\.a\."), "Ra"),
+         (re.compile(r"R\."), "R"), (re.compile(r"N~"), "n"), (re.compile(r"([aiu])~"), r"\1")]
+
+
+def plain(notation: str) -> str:
+    for pattern, replacement in PLAIN:
+        notation = pattern.sub(replacement, notation)
+    return notation
+
+
+def to_espeak(arabic: str, tajweed: bool = True) -> str:
+    """Text for `espeak-ng -v ar` that speaks the vowelled line as written: with our phoneme
+    table (voice_data), or `tajweed=False` with the installed one."""
+    return ". ".join(f"[[{p if tajweed else plain(p)}]]" for p in phonemes(arabic))
 
 
 # Urdu quotes Arabic in the same script; fully vowelled words are the Arabic.

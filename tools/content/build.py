@@ -10,7 +10,7 @@ from dataclasses import dataclass
 from pathlib import Path
 
 from . import (arabic_phonemes, drawings, hit_areas, layout, own_text, prose_arabic, quoted_arabic, quran,
-               recitation_audio, recitations, shaping, speech)
+               recitation_audio, recitations, shaping, speech, voice_data)
 from .errors import Collector, SourceError
 from .sources import Sources, load_sources, rel
 from .symbols import Symbol, check_acyclic, check_symbols
@@ -26,6 +26,7 @@ class BuildReport:
     paragraphs: own_text.ParagraphCount
     recitations: quran.Tally
     prose_arabic: prose_arabic.ProseArabic
+    arabic_voice: voice_data.Voice
     symbols: int
     seconds: float
 
@@ -197,8 +198,9 @@ def _check(assets: Path, reference: Path = quran.REFERENCE) \
 
 
 def build(assets: Path, out: Path, cache: Path, *, workers: int | None = None, stream=None,
-          reference: Path = quran.REFERENCE) -> BuildReport:
+          reference: Path = quran.REFERENCE, voice: Path | None = None) -> BuildReport:
     started = time.monotonic()
+    arabic_voice = voice_data.use(voice)
     assets, out, cache = Path(assets), Path(out), Path(cache)
     src, composed, symbols, rec, found, quoted = _check(assets, reference)
     check_arabic(src)
@@ -215,7 +217,8 @@ def build(assets: Path, out: Path, cache: Path, *, workers: int | None = None, s
     write_bundle(out, doc, audio, assets, rendered)
     total, parts = bundle_size(out)
     return BuildReport(speech_report, drawing_report, total, parts, len(src.book.pages),
-                       own_text.check_own_text(src.book), quran.tally(src.book, reference), quoted, len(symbols),
+                       own_text.check_own_text(src.book), quran.tally(src.book, reference), quoted, arabic_voice,
+                       len(symbols),
                        time.monotonic() - started)
 
 
@@ -244,6 +247,11 @@ def summary(report: BuildReport) -> list[str]:
                  f"{len(r.whole_surahs)} surahs whole on their pages; {r.dua_lines} lines of supplication hold whole "
                  "texts of the table")
     lines += report.prose_arabic.lines()
+    v = report.arabic_voice
+    lines.append(f"arabic voice: espeak-ng with our Arabic phoneme table ({v.path}, {v.digest})" if v.ours else
+                 "note: the Arabic voice speaks from espeak-ng's installed phoneme table, which has no emphatic "
+                 "letters, heavy r, ghunna or graded madd: pass --voice-data (cmake does, where "
+                 "scripts/install-deps.sh has unpacked espeak-ng's source)")
     lines.append(f"bundle: {megabytes(report.bundle_bytes)} ({parts}); {report.pages} pages, "
                  f"{report.symbols} symbols; built in {report.seconds:.1f} s")
     return lines

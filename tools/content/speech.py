@@ -31,7 +31,7 @@ from concurrent.futures import ThreadPoolExecutor
 from dataclasses import dataclass, field
 from pathlib import Path
 
-from . import arabic_phonemes
+from . import arabic_phonemes, voice_data
 from .sources import SpeechSettings
 
 # Bump when the audio layout or the tool pipeline changes, so old cache entries are not reused.
@@ -148,13 +148,15 @@ class Synthesiser:
         return speech
 
     def speak_run(self, lang: str, text: str, rate: int) -> Speech:
-        voice = self.s.voice
+        voice, data = self.s.voice, []
         if lang == "ar":
             try:
-                text, voice, rate = arabic_phonemes.to_espeak(text), ARABIC_VOICE, round(rate * ARABIC_PACE)
+                ours = voice_data.ARABIC
+                text = arabic_phonemes.to_espeak(text, tajweed=ours.ours)
+                voice, rate, data = ARABIC_VOICE, round(rate * ARABIC_PACE), ours.args()
             except arabic_phonemes.ArabicError:
-                pass  # the build has warned about the page; the Urdu voice reads it as before
-        wav = _run(["espeak-ng", "-v", voice, "-s", str(rate), "-p", str(self.s.pitch), "-b", "1",
+                pass  # the build has refused such prose; the Urdu voice reads it as before
+        wav = _run(["espeak-ng", *data, "-v", voice, "-s", str(rate), "-p", str(self.s.pitch), "-b", "1",
                     "--stdin", "--stdout"], text.encode("utf-8"))
         with self.lock:
             self.pieces_spoken += 1
@@ -171,7 +173,7 @@ class Synthesiser:
     def front_end(self, *texts: str) -> str:
         """What shapes the texts' Arabic, for cache keys: only texts that recite Arabic depend on it."""
         recites = any(lang == "ar" for text in texts for lang, _ in arabic_phonemes.runs(text))
-        return FRONT_END if recites else ""
+        return f"{FRONT_END} {voice_data.ARABIC.digest}" if recites else ""
 
     # -- whole clips --------------------------------------------------------------------------
     def clip_key(self, job: ClipJob) -> str:
