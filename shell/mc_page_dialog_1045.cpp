@@ -20,8 +20,11 @@ mcPageDialog_1045::mcPageDialog_1045(Runtime& rt, const SymbolDef& symbol) : Cli
 }
 
 void mcPageDialog_1045::dilayCall1() {
-  auto* input = childAs<TextField>("txtPage");
-  if (input) input->setRestrict("0-9");
+  TextField* input = this->input();
+  if (input) {
+    input->setRestrict("0-9");
+    input->setMaxChars(kMaxDigits);
+  }
   if (DisplayObject* p = parent()) mcCon = Ref<Clip>(p->childAs<Clip>("mcCon"));
   totalFrame = mcCon ? mcCon->totalFrames() : 0;
   if (auto* max = childAs<TextField>("txtMax")) max->setText(std::to_string(totalFrame));
@@ -48,26 +51,56 @@ std::optional<int> mcPageDialog_1045::typedPage(const std::string& text) {
 }
 
 void mcPageDialog_1045::goHandler(Event*) {
-  auto* input = childAs<TextField>("txtPage");
+  TextField* input = this->input();
   std::optional<int> typed = input ? typedPage(input->text()) : 0;
   if (!typed) runtime().log("page dialog: \"" + input->text() + "\" is not a page number");
   int page = typed.value_or(0);
-  if (page < 1 || page > totalFrame || !mcCon) return;
-  setVisible(false);
+  if (page < 1 || page > totalFrame || !mcCon) {
+    // The dialog stays open with the text as typed, and says what would be a page.
+    showHint(true);
+    return;
+  }
+  hide();
   mcCon->gotoAndStop(page);
   if (Zelvaro* root = Zelvaro::ROOT.get()) root->manageNP();
 }
 
 void mcPageDialog_1045::keyHandler(Event& e) {
   auto* key = dynamic_cast<KeyEvent*>(&e);
-  if (key && key->charCode == kEnter) goHandler(&e);
+  if (!key) return;
+  if (key->charCode == kEnter) {
+    goHandler(&e);
+    return;
+  }
+  showHint(false);  // a new number is on its way
 }
 
 void mcPageDialog_1045::closeHandler(Event& e) {
   if (auto* p = dynamic_cast<PointerEvent*>(&e);
       p && std::hypot(p->stageX - bgPress_.x, p->stageY - bgPress_.y) > kClickSlop)
     return;
+  hide();
+}
+
+void mcPageDialog_1045::opened() {
+  showHint(false);
+  if (TextField* in = input()) {
+    runtime().focus(in);
+    in->selectAll();
+  }
+}
+
+void mcPageDialog_1045::closed() {
+  if (TextField* in = input(); in && runtime().focused() == in) runtime().focus(nullptr);
+}
+
+void mcPageDialog_1045::hide() {
   setVisible(false);
+  closed();
+}
+
+void mcPageDialog_1045::showHint(bool on) {
+  if (DisplayObject* hint = child("txtHint")) hint->setVisible(on);
 }
 
 }  // namespace zl

@@ -10,12 +10,21 @@ namespace zl {
 
 class mcPageDialog_1045 : public Clip {
  public:
+  // A page number of the book has at most this many digits.
+  static constexpr int kMaxDigits = 3;
+
   mcPageDialog_1045(Runtime& rt, const SymbolDef& symbol);
 
   void dilayCall1();
   void goHandler(Event* e = nullptr);
   void keyHandler(Event& e);
   void closeHandler(Event& e);
+
+  // Made visible by the page button: the input takes the keys, and the text typed last stays
+  // on show selected, so that typing replaces it.
+  void opened();
+  // Hidden by the page button: the keys go back to the page.
+  void closed();
 
   // The typed page: 0 for an empty text, nothing for one that is not a plain page number.
   static std::optional<int> typedPage(const std::string& text);
@@ -24,6 +33,11 @@ class mcPageDialog_1045 : public Clip {
   int totalFrame = 0;  // its page count
 
  private:
+  TextField* input() const { return childAs<TextField>("txtPage"); }
+  // The hint under the field that says which numbers are pages.
+  void showHint(bool on);
+  void hide();
+
   Point bgPress_;  // where the last press on the background began
 };
 

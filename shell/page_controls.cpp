@@ -1,6 +1,7 @@
 // The page controls around the book on "main": previous, next, back, the page number and the
 // button that opens the page dialog, and the refresh after every move of the book.
 
+#include "shell/mc_page_dialog_1045.h"
 #include "shell/zelvaro.h"
 
 namespace zl {
@@ -35,6 +36,8 @@ void Zelvaro::dilayCall() {
   on("btnPage", "openPagePopup", &Zelvaro::openPagePopup);
   show(playButton(), false);
   on("btnPlay", "playPageSound", &Zelvaro::playPageSound);
+  // Reopened past page 1 (the place kept): the buttons follow the page, not page 1.
+  if (Clip* b = book(); b && b->currentFrame() != 1) manageNP();
 }
 
 void Zelvaro::prevHandler(Event&) {
@@ -49,14 +52,18 @@ void Zelvaro::backHandler(Event&) {
   stopAllSounds();
   Clip* b = book();
   if (!b || b->currentFrame() == 1) {
-    gotoAndStop("start");
+    leaveBook("start");
     return;
   }
   turnBookTo(1);
 }
 
 void Zelvaro::openPagePopup(Event&) {
-  if (DisplayObject* dialog = child("mcPageDialog")) dialog->setVisible(!dialog->visible());
+  DisplayObject* dialog = child("mcPageDialog");
+  if (!dialog) return;
+  dialog->setVisible(!dialog->visible());
+  if (auto* pages = dynamic_cast<mcPageDialog_1045*>(dialog))
+    dialog->visible() ? pages->opened() : pages->closed();
 }
 
 void Zelvaro::turnBookTo(int page) {
@@ -78,6 +85,7 @@ void Zelvaro::manageNP() {
   show(child("btnNext"), page == 1 || page != count);
   if (auto* txt = childAs<TextField>("txtPage")) txt->setText(getPageNumber(page, count));
   if (DisplayObject* marks = b->child("mcBookMe")) show(marks->child("mcWinBookList"), false);
+  place_.shown(page);
 }
 
 }  // namespace zl

@@ -10,7 +10,7 @@ namespace {
 constexpr int kMainFrame = 11;
 }  // namespace
 
-Zelvaro::Zelvaro(Runtime& rt, const SymbolDef& symbol) : Clip(rt, symbol) {
+Zelvaro::Zelvaro(Runtime& rt, const SymbolDef& symbol) : Clip(rt, symbol), place_(rt) {
   addFrameScript(1, [this] { startUp(); });
   int main = hasLabel("main") ? frameOf("main") : kMainFrame;
   if (main != kMainFrame)
@@ -81,6 +81,22 @@ void Zelvaro::enterMain() {
   stop();
   runtime().setInputMode(InputMode::TouchPoint);
   runtime().setTimeout(*this, Const::WIRING_DELAY_MS, [this] { dilayCall(); });
+  // Once the book has entered its first page, before anything is drawn.
+  runtime().post(*this, [this] { restorePlace(); });
+}
+
+void Zelvaro::restorePlace() {
+  Clip* b = book();
+  if (!b || currentLabel() != "main") return;
+  int page = place_.load(b->totalFrames());
+  if (page == b->currentFrame()) return;
+  b->gotoAndStop(page);
+  manageNP();
+}
+
+void Zelvaro::leaveBook(const char* screen) {
+  place_.saveNow();
+  gotoAndStop(screen);
 }
 
 Clip* Zelvaro::book() const { return childAs<Clip>("mcCon"); }

@@ -9,6 +9,7 @@
 
 #include "input/swipe.h"
 #include "runtime/runtime.h"
+#include "shell/place_keeper.h"
 
 namespace zl {
 
@@ -74,6 +75,8 @@ class Zelvaro : public Clip {
   // Whether the platform offers them; found at start-up.
   bool dialogAvailable() const { return dialogAvailable_; }
   bool shareAvailable() const { return shareAvailable_; }
+  // The page last shown, kept between runs.
+  PlaceKeeper& place() { return place_; }
 
  private:
   void startUp();
@@ -83,9 +86,14 @@ class Zelvaro : public Clip {
   // Start-up steps 2 and 10: the touch tool and the key listener.
   void startTouchTool();
   void listenForKeys();
+  // Entering "main": the book goes back to the page last shown.
+  void restorePlace();
+  // Leaving "main" for another screen: the book goes, its place is written first.
+  void leaveBook(const char* screen);
 
   bool dialogAvailable_ = false, shareAvailable_ = false;
   Ref<Container> touchTool_;  // one per run however often the start-up frame is entered
+  PlaceKeeper place_;
 };
 
 }  // namespace zl

@@ -74,13 +74,13 @@ void Zelvaro::checkKeypress(KeyEvent& e) {
         if ((now - lastTime) / kMsPerSecond > 2) {
           turnBookTo(b->currentFrame() - 1);
         } else {
-          gotoAndStop("play");
+          leaveBook("play");
         }
         lastTime = now;
         return;
       }
       if (currentLabel() == "main") {
-        gotoAndStop("play");
+        leaveBook("play");
         return;
       }
       showCloseAlert();

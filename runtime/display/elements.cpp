@@ -52,6 +52,10 @@ TextField::TextField(Runtime& rt, const SymbolDef& symbol)
       restrict_(symbol.text().allowed) {}
 
 void TextField::setText(std::string t) {
+  if (selected_) {
+    selected_ = false;
+    markChanged();
+  }
   if (t != text_) {
     text_ = std::move(t);
     markChanged();
@@ -74,8 +78,16 @@ bool TextField::allows(char32_t ch) const {
   return false;
 }
 
+void TextField::selectAll() {
+  if (!def_->input || selected_ || text_.empty()) return;
+  selected_ = true;
+  markChanged();
+}
+
 void TextField::typeCharacter(char32_t ch) {
   if (!def_->input || !allows(ch)) return;
+  if (selected_) setText({});
+  if (maxChars_ > 0 && static_cast<int>(decodeUtf8(text_).chars.size()) >= maxChars_) return;
   // In place: a copy per character makes typing a long text quadratic.
   appendUtf8(text_, ch);
   markChanged();
@@ -83,6 +95,10 @@ void TextField::typeCharacter(char32_t ch) {
 
 void TextField::backspace() {
   if (!def_->input || text_.empty()) return;
+  if (selected_) {
+    setText({});
+    return;
+  }
   size_t end = text_.size() - 1;
   while (end > 0 && (static_cast<unsigned char>(text_[end]) & 0xc0) == 0x80) --end;
   setText(text_.substr(0, end));

@@ -32,6 +32,13 @@ class TextField : public DisplayObject {
   const std::string& restrict() const { return restrict_; }
   void setRestrict(std::string chars) { restrict_ = std::move(chars); }
   bool allows(char32_t ch) const;
+  // Input only: at most this many characters may be typed (0: no limit).
+  int maxChars() const { return maxChars_; }
+  void setMaxChars(int n) { maxChars_ = n < 0 ? 0 : n; }
+  // The whole text selected, as a field shows the value it still holds: the next character
+  // typed replaces it and Backspace clears it. Any change of the text ends the selection.
+  bool selected() const { return selected_; }
+  void selectAll();
   void setWidth(double width);
   // The width of the text on one line, measured as it is drawn (an estimate without a text
   // engine, in bare tests).
@@ -45,6 +52,8 @@ class TextField : public DisplayObject {
   std::unique_ptr<TextDef> ownDef_;  // this instance's, once its width differs
   std::string text_;
   std::string restrict_;
+  int maxChars_ = 0;
+  bool selected_ = false;
 };
 
 class Bitmap : public DisplayObject {

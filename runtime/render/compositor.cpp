@@ -22,6 +22,8 @@ constexpr int64_t kMaxScaledPixels = int64_t{1} << 25;
 using Affine = StagePlace;
 
 constexpr uint32_t kBackground = 0xffffffff;
+// How strongly selected text's band shows its ink colour.
+constexpr double kSelectionTint = 0.22;
 
 }  // namespace
 
@@ -475,6 +477,21 @@ PixelRect Compositor::Impl::textField(const TextField& t, const Affine& m, doubl
   // Cursive glyphs overlap where they join, so the field's coverage is gathered into one mask
   // and blended once: a translucent text is evenly translucent.
   PixelRect ink = placeGlyphs(layout, m, frame.width, frame.height);
+  if (t.selected()) {
+    // A band behind each line in a tint of the ink, as selected text is shown.
+    for (const LayoutLine& line : layout.lines) {
+      double x0 = m.mapX(line.x), x1 = m.mapX(line.x + line.width);
+      double y0 = m.mapY(line.top), y1 = m.mapY(line.top + line.height);
+      const RoundRect band{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1),
+                           0};
+      if (band.x1 <= band.x0) continue;
+      const int bx = static_cast<int>(std::floor(band.x0)),
+                by = static_cast<int>(std::floor(band.y0));
+      ink = ink.united({bx, by, static_cast<int>(std::ceil(band.x1)) - bx + 1,
+                        static_cast<int>(std::ceil(band.y1)) - by + 1});
+      if (paint) fillRoundRect(frame, band, def.color, alpha * kSelectionTint);
+    }
+  }
   if (paint && !ink.empty()) {
     const int bx0 = ink.x, by0 = ink.y, bx1 = ink.x + ink.width, by1 = ink.y + ink.height;
     const int mw = bx1 - bx0, mh = by1 - by0;

@@ -125,12 +125,14 @@ TEST_F(DialogApp, OpensAndClosesWithThePageButtonAndShowsTheCount) {
 TEST_F(DialogApp, GoAcceptsOneToTheCountAndIgnoresAnythingElse) {
   struct Case {
     const char* typed;
-    int page;  // 5: stays where it was
+    const char* kept;  // at most three digits are taken
+    int page;          // 5: stays where it was
     bool open;
   };
-  for (Case c : {Case{"", 5, true}, Case{"0", 5, true}, Case{"178", 5, true}, Case{"000", 5, true},
-                 Case{"99999999999999", 5, true}, Case{"007", 7, false}, Case{"177", 177, false},
-                 Case{"1", 1, false}}) {
+  for (Case c : {Case{"", "", 5, true}, Case{"0", "0", 5, true}, Case{"178", "178", 5, true},
+                 Case{"000", "000", 5, true}, Case{"99999999999999", "999", 5, true},
+                 Case{"1234", "123", 123, false}, Case{"007", "007", 7, false},
+                 Case{"177", "177", 177, false}, Case{"1", "1", 1, false}}) {
     app.turnTo(5);
     app.at("mcPageDialog")->setVisible(true);
     input().setText("");
@@ -138,7 +140,7 @@ TEST_F(DialogApp, GoAcceptsOneToTheCountAndIgnoresAnythingElse) {
     app.run("tap mcPageDialog.btnGo\n");
     EXPECT_EQ(app.page(), c.page) << "typed '" << c.typed << "'";
     EXPECT_EQ(app.shown("mcPageDialog"), c.open) << c.typed;
-    EXPECT_EQ(input().text(), c.typed) << "the typed text stays";
+    EXPECT_EQ(input().text(), c.kept) << "the typed text stays";
   }
 }
 
@@ -163,6 +165,21 @@ TEST_F(DialogApp, ABackgroundClickClosesAndTheTextStaysForTheNextOpening) {
   EXPECT_EQ(input().text(), "40");
   app.run("tap mcPageDialog.btnGo\n");
   EXPECT_EQ(app.page(), 40);
+}
+
+TEST_F(DialogApp, EachOpeningTakesTheKeysWithTheTextTypedLastSelected) {
+  EXPECT_EQ(app.rt->focused(), &input()) << "keys reach the field without a click on it";
+  app.run("key 5\nkey 9\nkey enter\n");
+  EXPECT_EQ(app.page(), 59);
+  EXPECT_EQ(app.rt->focused(), nullptr) << "closed, the field lets the keys go";
+  app.run("tap btnPage\n");
+  EXPECT_EQ(input().text(), "59") << "still shows what was typed last";
+  EXPECT_TRUE(input().selected());
+  app.run("key 1\nkey 0\nkey 2\nkey enter\n");
+  EXPECT_EQ(app.page(), 102);
+  EXPECT_EQ(app.pageText(), "102");
+  app.run("tap btnPage\ntap btnPage\n");
+  EXPECT_NE(app.rt->focused(), &input()) << "closed by its button";
 }
 
 TEST_F(DialogApp, ASwipeAcrossTheBackgroundIsNoClickAndLeavesItOpen) {
