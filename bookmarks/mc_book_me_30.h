@@ -21,7 +21,7 @@ class mcBookMe_30 : public Clip {
 
   void setUpArray();
   void saveToDisk();
-  void enterFrameHnadler();
+  void enterFrameHnadler();  // the authored name, kept as spelt (docs/names.md)
   void clickHandler(Event& e);
   void grayRedCommonTask();
   void showBookListHandler(Event& e);

@@ -15,7 +15,7 @@ class mcPageDialog_1045 : public Clip {
 
   mcPageDialog_1045(Runtime& rt, const SymbolDef& symbol);
 
-  void dilayCall1();
+  void dilayCall1();  // the authored name ("delay call"), kept as spelt (docs/names.md)
   void goHandler(Event* e = nullptr);
   void keyHandler(Event& e);
   void closeHandler(Event& e);

@@ -42,7 +42,7 @@ class Zelvaro : public Clip {
 
   // ---- page controls (shell/page_controls.cpp) ----
   static std::string getPageNumber(int page, int count);
-  void dilayCall();
+  void dilayCall();  // the authored name ("delay call"), kept as spelt (docs/names.md)
   void prevHandler(Event& e);
   void nextHandler(Event& e);
   void backHandler(Event& e);

@@ -11,7 +11,7 @@ constexpr const char* kCreditsSymbol = "CreditsScreen";
 
 void Zelvaro::gotoCreditsHandler(Event&) {
   if (creditWindow) {
-    runtime().log("window is not nulls");
+    runtime().log("window is not nulls");  // the authored line, kept word for word
     return;
   }
   std::unique_ptr<DisplayObject> made = runtime().create(kCreditsSymbol);
