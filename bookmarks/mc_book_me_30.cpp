@@ -95,7 +95,7 @@ void mcBookMe_30::setUpArray() {
   // keeps no tick due for it.
   runtime().addEnterFrame(
       *this, "enterFrameHnadler", [this] { enterFrameHnadler(); },
-      [this] { return book() && book()->currentFrame() != frameNumber; });
+      [this] { return book() && (book()->currentFrame() != frameNumber || realign_); });
 }
 
 void mcBookMe_30::saveToDisk() {
@@ -108,7 +108,10 @@ void mcBookMe_30::enterFrameHnadler() {
   Clip* b = book();
   if (!b) return;
   int page = b->currentFrame();
-  if (page == frameNumber) return;
+  if (page == frameNumber) {
+    if (realign_) alignMarker();
+    return;
+  }
   frameNumber = page;
   Clip* m = marker();
   if (!m) return;
@@ -193,10 +196,25 @@ void mcBookMe_30::deleteBookBarkHandler(Event& e) {
 
 void mcBookMe_30::setMark(int page, bool on) {
   setFlag(page, on);
-  if (page == frameNumber && markerRestsOn(on ? "gray" : "red"))
+  Clip* m = marker();
+  const bool moving = m && m->isPlaying();
+  if (page == frameNumber && !moving && markerRestsOn(on ? "gray" : "red")) {
     grayRedCommonTask();
-  else
-    saveToDisk();
+    return;
+  }
+  // An undo can come while the marker still turns from the removal: it is turned back once it
+  // rests, on a later frame.
+  if (page == frameNumber && m && (moving || !(markerRestsOn("gray") || markerRestsOn("red"))))
+    realign_ = true;
+  saveToDisk();
+}
+
+void mcBookMe_30::alignMarker() {
+  Clip* m = marker();
+  const bool gray = markerRestsOn("gray"), red = markerRestsOn("red");
+  if (!m || m->isPlaying() || !(gray || red)) return;
+  realign_ = false;
+  if (gray == flag(frameNumber)) m->play();
 }
 
 void mcBookMe_30::offerUndo(int page) {

@@ -67,12 +67,14 @@ class mcBookMe_30 : public Clip {
   // and saves.
   void setMark(int page, bool on);
   void offerUndo(int page);
+  void alignMarker();
   void endUndo();
 
   Ref<Clip> book_;  // the page source: the parent clip
   std::optional<BookmarkFlagStore> store_;
   int undoPage_ = 0;
   int undoOffer_ = 0;
+  bool realign_ = false;  // the marker is to be brought into line once it rests
 };
 
 }  // namespace zl

@@ -4,8 +4,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "bookmarks/bar_bg_book_row.h"
 #include "bookmarks/mc_book_me_30.h"
@@ -417,6 +419,91 @@ TEST(Bookmarks, AMarkNotYetWrittenSurvivesTheBookBeingMadeAgain) {
   EXPECT_EQ(b.marker(), "red") << "the new book read the flags the failed write left in memory";
   b.mark(45);
   EXPECT_EQ(markedPages(storedValue(dir)), (std::vector<int>{44, 45}));
+}
+
+// The texts drawn in a subtree, for finding what a page shows.
+void textsIn(const DisplayObject* o, std::vector<std::string>& out) {
+  if (o->kind() == DisplayKind::Text) out.push_back(static_cast<const TextField*>(o)->text());
+  for (const auto& c : o->children()) textsIn(c.get(), out);
+}
+
+TEST(Bookmarks, ATapOnTheLabelTogglesTheMarkAsTheMarkerDoes) {
+  std::string dir = test::freshDir("marks");
+  Book b(dir);
+  b.go(12);
+  b.app.run(std::string("tap ") + mcBookMe_30::kLabelName + "\n");
+  b.settle();
+  EXPECT_EQ(b.marker(), "red");
+  EXPECT_EQ(markedPages(storedValue(dir)), (std::vector<int>{12}));
+  // On its pill and beside it, where its grown hit area reaches.
+  b.app.run("tap 30 1160\n");
+  b.settle();
+  EXPECT_EQ(b.marker(), "gray");
+  EXPECT_EQ(markedPages(storedValue(dir)), std::vector<int>{});
+}
+
+TEST(Bookmarks, EachRowShowsThePagesHeadingAsThePageShowsIt) {
+  Book b;
+  const int pages[] = {3, 28, 150};
+  std::map<int, std::vector<std::string>> shown;
+  for (int page : pages) {
+    b.mark(page);
+    textsIn(b.app.at("mcCon.clip"), shown[page]);
+  }
+  b.toggleList();
+  auto rows = b.rows();
+  ASSERT_EQ(rows.size(), 3u);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::string heading = rows[i]->childAs<TextField>("txtHeading")->text();
+    EXPECT_FALSE(heading.empty()) << pages[i];
+    const auto& texts = shown[pages[i]];
+    EXPECT_NE(std::find(texts.begin(), texts.end(), heading), texts.end())
+        << "page " << pages[i] << " does not show the heading " << heading;
+  }
+  EXPECT_NE(rows[0]->childAs<TextField>("txtHeading")->text(),
+            rows[1]->childAs<TextField>("txtHeading")->text());
+}
+
+TEST(Bookmarks, ARemovalCanBeUndoneForAFewSecondsAndTheStoreEndsRightEitherWay) {
+  struct Case {
+    const char* what;
+    std::vector<int> removed;  // rows removed in turn, page 12 on show
+    double waitMs;             // before the undo is tapped; past the offer, no tap
+    std::vector<int> stored;   // at the end
+    const char* marker;
+  };
+  const double past = mcBookMe_30::kUndoMs + 100;
+  const Case cases[] = {
+      {"undone at once", {12}, 0, {3, 12}, "red"},
+      {"undone near the end of the offer", {3}, mcBookMe_30::kUndoMs - 200, {3, 12}, "red"},
+      {"left to run out", {12}, past, {3}, "gray"},
+      {"two removals: only the last comes back", {12, 3}, 1000, {3}, "gray"},
+  };
+  for (const Case& c : cases) {
+    std::string dir = test::freshDir("marks");
+    Book b(dir);
+    for (int page : {3, 12}) b.mark(page);
+    b.toggleList();
+    for (int page : c.removed) b.clickRow(page, "btnDeleteBook");
+    const std::string undo = std::string(kWindow) + ".mcUndo";
+    EXPECT_TRUE(b.app.shown(undo)) << c.what;
+    EXPECT_EQ(b.marks().undoPage(), c.removed.back()) << c.what;
+    b.app.run("wait " + std::to_string(static_cast<int>(c.waitMs)) + "\n");
+    if (c.waitMs < mcBookMe_30::kUndoMs) {
+      b.app.run("tap " + undo + ".btnUndo\n");
+    } else {
+      EXPECT_FALSE(b.app.shown(undo)) << c.what << ": the offer is gone";
+      Event late(ev::Click);
+      b.marks().undoHandler(late);  // a tap that came too late brings nothing back
+    }
+    b.settle();
+    EXPECT_FALSE(b.app.shown(undo)) << c.what;
+    EXPECT_EQ(markedPages(storedValue(dir)), c.stored) << c.what;
+    EXPECT_EQ(b.marker(), c.marker) << c.what;
+    std::vector<int> listed;
+    for (BarBgBookRow* r : b.rows()) listed.push_back(r->num);
+    EXPECT_EQ(listed, c.stored) << c.what << ": the list follows";
+  }
 }
 
 }  // namespace
