@@ -15,6 +15,8 @@ namespace {
 using test::App;
 
 constexpr double kMinSide = 100;
+// Where the hit areas of the bookmark row begin; the bar lies below it.
+constexpr double kControlBandTop = 1129;
 
 bool isControl(const DisplayObject* o) {
   return o->kind() == DisplayKind::Button || o->hasListener(ev::Click) || o->hasListener(ev::Tap) ||
@@ -79,6 +81,20 @@ bool within(const DisplayObject* inner, const DisplayObject* outer) {
   return false;
 }
 
+// Whether the branch that takes the tap draws over the point: the taker itself or what holds it
+// (a window, a screen), short of what it shares with the control it covers.
+bool coveredBy(const DisplayObject* taker, const DisplayObject* under, Point at) {
+  for (const DisplayObject* o = taker; o && !within(under, o); o = o->parent())
+    if (drawnArea(o).contains(at)) return true;
+  return false;
+}
+
+bool inside(const Rect& inner, const Rect& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y &&
+         inner.x + inner.width <= outer.x + outer.width &&
+         inner.y + inner.height <= outer.y + outer.height;
+}
+
 struct Survey {
   std::map<std::string, std::string> small;   // control -> its size and where it was seen
   std::map<std::string, std::string> stolen;  // control -> which neighbour takes its taps
@@ -123,13 +139,32 @@ struct Survey {
       }
       const Rect drawn = drawnArea(c);
       if (drawn.empty() || !shownOnStage(c)) continue;
-      const Point centre{drawn.x + drawn.width / 2, drawn.y + drawn.height / 2};
-      if (centre.x < 0 || centre.y < 0 || centre.x >= 750 || centre.y >= 1334) continue;
-      const DisplayObject* taker = controlAt(app.rt->hitTest(centre.x, centre.y));
-      if (!taker || within(taker, c) || within(c, taker)) continue;
-      // Under something drawn on top of it (a window, the credits): covered, not stolen.
-      if (drawnArea(taker).contains(centre)) continue;
-      stolen.emplace(name, pathOf(taker) + " on " + where);
+      // Points across the whole drawing, to within a tenth of its edges.
+      for (auto [fx, fy] : {std::pair{0.5, 0.5},
+                            {0.1, 0.1},
+                            {0.5, 0.1},
+                            {0.9, 0.1},
+                            {0.1, 0.5},
+                            {0.9, 0.5},
+                            {0.1, 0.9},
+                            {0.5, 0.9},
+                            {0.9, 0.9}}) {
+        const Point at{drawn.x + drawn.width * fx, drawn.y + drawn.height * fy};
+        if (at.x < 0 || at.y < 0 || at.x >= 750 || at.y >= 1334) continue;
+        const DisplayObject* taker = controlAt(app.rt->hitTest(at.x, at.y));
+        if (!taker || within(taker, c) || within(c, taker)) continue;
+        // Under something drawn on top of it (a window, the credits): covered, not stolen.
+        if (coveredBy(taker, c, at)) continue;
+        // A page's content under the band of page controls at the bottom is reached by
+        // scrolling it up, not through the band.
+        if (at.y >= kControlBandTop && within(c, app.at("mcCon.clip")) &&
+            !within(taker, app.at("mcCon.clip")))
+          continue;
+        // A surface (a page, a background) under a control standing on it.
+        if (inside(hitArea(taker), drawn)) continue;
+        stolen.emplace(name, pathOf(taker) + " at " + std::to_string(int(at.x)) + "," +
+                                 std::to_string(int(at.y)) + " on " + where);
+      }
     }
   }
 

@@ -32,7 +32,7 @@ CHAINED_START_LABEL = "start"
 PLAYER_CLASS = "mcPlayer_153"
 TITLE_BUTTON = "TitlePlayButton"
 # Where controls sit on the stage: above the page controls, clear of the heading band.
-PLAYER_AT = (24, 1064)
+PLAYER_AT = (24, 1030)  # its buttons, hit 100 high, end above the bookmark row's hit areas
 TITLE_PLAY_AT = (24, 1050)   # where the player would be: a title page's clip has none
 
 
