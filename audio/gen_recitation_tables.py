@@ -1,9 +1,11 @@
-#!/usr/bin/env python3
+#!/ usr / bin / env python3
 """Writes the segment clips' and the title clips' tables (C++ rows) from the book's lists.
 
 usage: gen_recitation_tables.py RECITATIONS_CSV TITLES_CSV SEGMENT_INC TITLE_INC
 
-recitations.csv: class,page,slot,lines,ends. `ends` lists fixed segment-end frames, a "p" after
+recitations.csv: class,page,slot,lines,ends. `lines` names the page's Arabic lines the clip
+recites ("2-5", blank for all from the first; "@031 ..." for another page's, which this page does
+not show); the table keeps the first of them, or 0 for another page's. `ends` lists fixed segment-end frames, a "p" after
 a frame marking a plain end (it rests there whatever LOOPING holds); blank: the ends follow the
 clip's audio and are read at run time from its line labels.
 titles.csv: class,page,sound,start. `sound` is the title's linkage name; `start` the label of
@@ -23,6 +25,7 @@ TITLE_HEADER = csv_columns.TITLES
 SLOTS = {"mcSound1", "mcSound2"}
 NAME = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 END = re.compile(r"^(\d+)(p?)$")
+LINES = re.compile(r"^(?:@(\d+))?\s*(?:(\d+)(?:-(\d+))?)?$")
 
 
 def rows(path: Path, header: list[str]):
@@ -36,16 +39,20 @@ def rows(path: Path, header: list[str]):
 
 def segment_rows(path: Path) -> list[str]:
     out = []
-    for where, (cls, page, slot, _lines, ends) in rows(path, SEGMENT_HEADER):
+    for where, (cls, page, slot, lines, ends) in rows(path, SEGMENT_HEADER):
         if slot not in SLOTS:
             fail(where, f"slot {slot!r} is not one of {', '.join(sorted(SLOTS))}")
+        m = LINES.match(lines)
+        if not m:
+            fail(where, f"lines {lines!r} is not a range of lines")
+        first = 0 if m.group(1) else int(m.group(2) or 1)
         items = []
         for word in ends.split():
             m = END.match(word)
             if not m:
                 fail(where, f"end {word!r} is not a frame number (a plain end adds p)")
             items.append(f"{{{int(m.group(1))}, {'true' if m.group(2) else 'false'}}}")
-        out.append(f'{{"{cls}", {int(page)}, "{slot}", {{{", ".join(items)}}}}},')
+        out.append(f'{{"{cls}", {int(page)}, "{slot}", {{{", ".join(items)}}}, {first}}},')
     return out
 
 

@@ -1,6 +1,7 @@
 #include "audio/line_button_page.h"
 
 #include "audio/class_rows.h"
+#include "audio/segment_clip.h"
 #include "book/mc_con_18.h"
 #include "shell/zelvaro.h"
 
@@ -80,7 +81,7 @@ void LineButtonPage::playBtnHandler(Event& e) {
   if (!acceptTap(e)) return;
   const std::string label = "_" + nameStr;
   // A label the clip lacks ends the handler here: FRAME_STR keeps its value.
-  if (Clip* one = slot("mcSound1")) one->gotoAndPlay(label);
+  if (Clip* one = slot("mcSound1")) SegmentClip::playLine(*one, label);
   trace(label);
   if (row_.rows > 1)
     if (Clip* two = slot("mcSound2")) two->gotoAndStop(1);
@@ -91,7 +92,7 @@ void LineButtonPage::playBtn2Handler(Event& e) {
   if (!acceptTap(e)) return;
   const std::string label = "_" + nameStr;
   if (Clip* one = slot("mcSound1")) one->gotoAndStop(1);
-  if (Clip* two = slot("mcSound2")) two->gotoAndPlay(label);
+  if (Clip* two = slot("mcSound2")) SegmentClip::playLine(*two, label);
   trace(label);
   Zelvaro::FRAME_STR = label;
 }

@@ -1,5 +1,7 @@
 #include "audio/mc_audio_namaz_547.h"
 
+#include "audio/segment_clip.h"
+
 namespace zl {
 
 mcAudioNamaz_547::mcAudioNamaz_547(Runtime& rt, const SymbolDef& symbol) : Clip(rt, symbol) {
@@ -11,7 +13,10 @@ mcAudioNamaz_547::mcAudioNamaz_547(Runtime& rt, const SymbolDef& symbol) : Clip(
     stop();
     par = Ref<Clip>(parentClip());
     if (Clip* book = par.get())
-      if (Clip* next = book->childAs<Clip>("mcSound2")) next->gotoAndPlay(kNextStartFrame);
+      if (Clip* next = book->childAs<Clip>("mcSound2")) {
+        SegmentClip::playThrough(next);
+        next->gotoAndPlay(kNextStartFrame);
+      }
   });
 }
 

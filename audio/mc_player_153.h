@@ -1,6 +1,6 @@
 #pragma once
-// The in-clip player: Play and Pause for the clip it sits in, with a speaker that moves while
-// that clip plays. It stops no other sound.
+// The in-clip player: Play and Pause for the clip it sits in, with a speaker that moves only
+// while that clip plays. It stops no other sound.
 
 #include "runtime/runtime.h"
 
@@ -11,6 +11,9 @@ class mcPlayer_153 : public Clip {
   mcPlayer_153(Runtime& rt, const SymbolDef& symbol);
   void playHandler(Event& e);
   void pauseHandler(Event& e);
+
+ private:
+  void followHost();
 };
 
 }  // namespace zl

@@ -18,6 +18,9 @@ struct SegmentRow {
   const char* slot;  // "mcSound1" or "mcSound2"
   // Fixed ends, in order; empty when they follow the audio and are read from the clip's labels.
   std::vector<SegmentEnd> ends;
+  // The page's Arabic line (from 1) that its line 1 recites; 0 when its lines stand on another
+  // page and this one does not show them.
+  int firstLine = 1;
 };
 
 struct TitleRow {

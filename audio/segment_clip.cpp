@@ -43,15 +43,89 @@ std::vector<SegmentEnd> SegmentClip::endsFromLabels(const Clip& c) {
 }
 
 SegmentClip::SegmentClip(Runtime& rt, const SymbolDef& symbol, const SegmentRow& row)
-    : Clip(rt, symbol), ends_(row.ends.empty() ? endsFromLabels(*this) : row.ends) {
+    : Clip(rt, symbol), row_(row), ends_(row.ends.empty() ? endsFromLabels(*this) : row.ends) {
   checkEnds(*this, ends_);
   addFrameScript(1, [this] { stop(); });
-  for (const SegmentEnd& e : ends_) {
-    if (e.plain)
-      addFrameScript(e.frame, [this] { stop(); });
-    else
-      addFrameScript(e.frame, [this] { repeatingEnd(); });
+  for (const SegmentEnd& e : ends_) addFrameScript(e.frame, [this, e] { segmentEnd(e); });
+  // Follows the sound from line to line; a still clip with no mark has nothing to do.
+  rt.addEnterFrame(
+      *this, "markLine", [this] { markLine(); }, [this] { return isPlaying() || marked_.get(); });
+}
+
+SegmentClip::~SegmentClip() {
+  if (TextField* t = marked_.get()) t->setBand(0);
+}
+
+TextField* SegmentClip::lineText(int line) const {
+  if (line <= 0 || row_.firstLine <= 0) return nullptr;
+  Clip* book = parentClip();
+  DisplayObject* content = book ? book->child("clip") : nullptr;
+  if (!content) return nullptr;
+  // The content compiler names a page's Arabic lines CONTENT_arabicN, in their order.
+  int index = row_.firstLine + line - 1;
+  for (const auto& c : content->children()) {
+    if (c->kind() != DisplayKind::Text) continue;
+    const std::string& cls = c->className();
+    const size_t at = cls.rfind("_arabic");
+    if (at == std::string::npos || at + 7 == cls.size() ||
+        cls.find_first_not_of("0123456789", at + 7) != std::string::npos)
+      continue;
+    if (--index == 0) return static_cast<TextField*>(c.get());
   }
+  return nullptr;
+}
+
+void SegmentClip::markLine() {
+  const int line = isPlaying() ? lineAt(currentFrame()) : 0;
+  if (line == markedLine_) return;
+  markedLine_ = line;
+  if (TextField* was = marked_.get()) was->setBand(0);
+  TextField* now = lineText(line);
+  if (now) now->setBand(kLineBand);
+  marked_ = Ref<TextField>(now);
+}
+
+int SegmentClip::lineAt(int frame) const {
+  if (ends_.empty() || frame > ends_.back().frame) return 0;
+  int line = 0;
+  for (int n = 1; hasLabel(lineLabel(n)) && frameOf(lineLabel(n)) <= frame; ++n) line = n;
+  return line;
+}
+
+void SegmentClip::playLine(Clip& c, const std::string& label) {
+  if (auto* s = dynamic_cast<SegmentClip*>(&c)) s->course_ = Course::RepeatLine;
+  c.gotoAndPlay(label);
+}
+
+void SegmentClip::playThrough(Clip* c) {
+  if (auto* s = dynamic_cast<SegmentClip*>(c)) s->course_ = Course::Through;
+}
+
+void SegmentClip::segmentEnd(const SegmentEnd& end) {
+  if (course_ == Course::RepeatLine) {
+    if (end.plain)
+      stop();
+    else
+      repeatingEnd();
+    return;
+  }
+  // Played through, every end but the last lets the next line follow on.
+  if (end.frame != ends_.back().frame) return;
+  if (Zelvaro::LOOPING)
+    startAgain();
+  else
+    stop();
+}
+
+void SegmentClip::startAgain() {
+  // From the first line's label; a clip without one from the frame after its waiting stop. A
+  // start on the last end itself would run this again at once: the clip rests there instead.
+  const int first = hasLabel(lineLabel(1)) ? frameOf(lineLabel(1)) : 2;
+  if (first >= ends_.back().frame) {
+    stop();
+    return;
+  }
+  gotoAndPlay(first);
 }
 
 void SegmentClip::repeatingEnd() {

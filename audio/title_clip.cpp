@@ -1,6 +1,7 @@
 #include "audio/title_clip.h"
 
 #include "audio/class_rows.h"
+#include "audio/segment_clip.h"
 #include "shell/zelvaro.h"
 
 namespace zl {
@@ -24,6 +25,7 @@ void TitleClip::cliskHandler(Event&) {
   Clip* book = parents.get();
   Clip* recitation = book ? book->childAs<Clip>("mcSound1") : nullptr;
   if (!recitation) return;
+  SegmentClip::playThrough(recitation);
   if (*row_.start)
     recitation->gotoAndPlay(row_.start);
   else

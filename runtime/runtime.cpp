@@ -343,8 +343,10 @@ void Runtime::dispatchPointer(const char* type, DisplayObject* target, double x,
 void Runtime::pointerDown(double x, double y) {
   DisplayObject* target = hitTest(x, y);
   pressTarget_ = Ref<DisplayObject>(target);
-  if (target && target->kind() == DisplayKind::Button)
-    static_cast<Button*>(target)->setPressed(true);
+  if (target && (target->kind() == DisplayKind::Button ||
+                 (target->kind() == DisplayKind::Clip &&
+                  (target->hasListener(ev::Tap) || target->hasListener(ev::Click)))))
+    target->setPressed(true);
   if (target && target->kind() == DisplayKind::Text && static_cast<TextField*>(target)->isInput())
     focus(static_cast<TextField*>(target));
   dispatchPointer(ev::PointerDown, target, x, y);
@@ -355,9 +357,7 @@ void Runtime::pointerMove(double x, double y) {
 }
 
 void Runtime::pointerUp(double x, double y) {
-  if (DisplayObject* pressed = pressTarget_.get();
-      pressed && pressed->kind() == DisplayKind::Button)
-    static_cast<Button*>(pressed)->setPressed(false);
+  if (DisplayObject* pressed = pressTarget_.get()) pressed->setPressed(false);
   DisplayObject* hit = hitTest(x, y);
   bool hadTarget = hit != nullptr;
   Ref<DisplayObject> target(hit);

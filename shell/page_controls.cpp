@@ -1,6 +1,8 @@
 // The page controls around the book on "main": previous, next, back, the page number and the
 // button that opens the page dialog, and the refresh after every move of the book.
 
+#include <memory>
+
 #include "shell/mc_page_dialog_1045.h"
 #include "shell/zelvaro.h"
 
@@ -9,6 +11,18 @@ namespace zl {
 namespace {
 void show(DisplayObject* o, bool visible) {
   if (o) o->setVisible(visible);
+}
+
+// Pause drawn while all is silent: there and tappable, but plainly not what holds.
+constexpr double kQuietPauseAlpha = 0.35;
+
+// Only one of Play and Pause answers at a time: while anything sounds Play is drawn clear
+// away (its visibility stays the narration's offer) and Pause is full; while all is silent
+// Pause is faint and Play shows wherever a narration offers it.
+void showSoundState(Zelvaro& root, bool sounding) {
+  if (DisplayObject* play = root.playButton()) play->setAlpha(sounding ? 0 : 1);
+  if (DisplayObject* pause = root.child("btnPause"))
+    pause->setAlpha(sounding ? 1 : kQuietPauseAlpha);
 }
 }  // namespace
 
@@ -38,6 +52,23 @@ void Zelvaro::dilayCall() {
   on("btnPlay", "playPageSound", &Zelvaro::playPageSound);
   // Reopened past page 1 (the place kept): the buttons follow the page, not page 1.
   if (Clip* b = book(); b && b->currentFrame() != 1) manageNP();
+  // -1 until first shown. A title sound ends by the clock alone, so ticks stay due while
+  // anything sounds.
+  auto shown = std::make_shared<int>(-1);
+  // The controls are new on each entry to "main": so is what they were last shown as.
+  runtime().removeEnterFrame(*this, "showSoundState");
+  runtime().addEnterFrame(
+      *this, "showSoundState",
+      [this, shown] {
+        const int sounding = runtime().sound().anyAudible() ? 1 : 0;
+        if (sounding == *shown) return;
+        *shown = sounding;
+        showSoundState(*this, sounding != 0);
+      },
+      [this, shown] {
+        const int sounding = runtime().sound().anyAudible() ? 1 : 0;
+        return sounding == 1 || sounding != *shown;
+      });
 }
 
 void Zelvaro::prevHandler(Event&) {

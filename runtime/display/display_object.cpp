@@ -52,6 +52,12 @@ void DisplayObject::setVisible(bool v) {
     markChanged();
   }
 }
+void DisplayObject::setPressed(bool p) {
+  if (p != pressed_) {
+    pressed_ = p;
+    markChanged();
+  }
+}
 void DisplayObject::setAlpha(double a) {
   a = std::clamp(a, 0.0, 1.0);
   if (a != alpha_) {

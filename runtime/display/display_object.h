@@ -70,6 +70,10 @@ class DisplayObject : public Lifetime {
   bool onStage() const { return onStage_; }
   int depth() const { return depth_; }  // ancestors above it; the stage is 0
   bool visibleOnStage() const;          // it and every ancestor visible
+  // Held down by the pointer: a button, or a clip that answers taps or clicks itself, is drawn
+  // pressed meanwhile.
+  bool pressed() const { return pressed_; }
+  void setPressed(bool p);
 
   // Events. The owner keys the listener together with the type and handler key.
   void addListener(const std::string& type, const Lifetime& owner, const std::string& key,
@@ -111,6 +115,7 @@ class DisplayObject : public Lifetime {
   DisplayKind kind_;
   std::string className_, name_;
   bool visible_ = true;
+  bool pressed_ = false;
   double alpha_ = 1;
   Transform tf_;
   DisplayObject* parent_ = nullptr;

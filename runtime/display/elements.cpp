@@ -18,12 +18,14 @@ Button::Button(Runtime& rt, const SymbolDef& symbol)
     obj->setVisible(p.visible);
     attachChild(std::move(obj), children().size());
   }
-}
-
-void Button::setPressed(bool p) {
-  if (p != pressed_) {
-    pressed_ = p;
-    markChanged();
+  for (const Placement& p : sym_->button().down) {
+    if (!p.symbol) continue;
+    std::unique_ptr<DisplayObject> obj = rt.create(*p.symbol);
+    if (!obj) continue;
+    obj->setTransform(p.transform);
+    obj->setAlpha(p.alpha);
+    obj->setVisible(p.visible);
+    down_.push_back(std::move(obj));
   }
 }
 
@@ -58,6 +60,13 @@ void TextField::setText(std::string t) {
   }
   if (t != text_) {
     text_ = std::move(t);
+    markChanged();
+  }
+}
+
+void TextField::setBand(uint32_t argb) {
+  if (argb != band_) {
+    band_ = argb;
     markChanged();
   }
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The leaf kinds of the display tree and the button.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/display/display_object.h"
 
@@ -12,13 +14,14 @@ class Button : public DisplayObject {
  public:
   Button(Runtime& rt, const SymbolDef& symbol);
   const SymbolDef& symbol() const { return *sym_; }
-  bool pressed() const { return pressed_; }
-  void setPressed(bool p);
   Rect hitBounds() const;  // local units
+  // The authored down state, drawn in place of the children (the up state) while pressed;
+  // empty when the button has none. Never on the stage: they only draw.
+  const std::vector<std::unique_ptr<DisplayObject>>& downState() const { return down_; }
 
  private:
   const SymbolDef* sym_;
-  bool pressed_ = false;
+  std::vector<std::unique_ptr<DisplayObject>> down_;
 };
 
 class TextField : public DisplayObject {
@@ -46,6 +49,9 @@ class TextField : public DisplayObject {
   void typeCharacter(char32_t ch);  // the default action of a key in a focused input
   void backspace();
   Rect contentBounds() const override;
+  // A band drawn behind the text over its whole box, ARGB; 0 draws none.
+  uint32_t band() const { return band_; }
+  void setBand(uint32_t argb);
 
  private:
   const TextDef* def_;               // the symbol's, shared by every instance
@@ -54,6 +60,7 @@ class TextField : public DisplayObject {
   std::string restrict_;
   int maxChars_ = 0;
   bool selected_ = false;
+  uint32_t band_ = 0;
 };
 
 class Bitmap : public DisplayObject {

@@ -24,6 +24,19 @@ using Affine = StagePlace;
 constexpr uint32_t kBackground = 0xffffffff;
 // How strongly selected text's band shows its ink colour.
 constexpr double kSelectionTint = 0.22;
+// The corners of a text's band, in the text's units.
+constexpr double kBandRadius = 12;
+// How much darker an element held down without a down state of its own is drawn.
+constexpr double kPressedShade = 0.72;
+
+// The colour drawn darker by `shade` (1: as it is), its alpha kept.
+uint32_t shaded(uint32_t argb, double shade) {
+  if (shade >= 1) return argb;
+  auto ch = [&](int shift) {
+    return static_cast<uint32_t>(std::lround(((argb >> shift) & 0xff) * shade)) << shift;
+  };
+  return (argb & 0xff000000u) | ch(16) | ch(8) | ch(0);
+}
 
 }  // namespace
 
@@ -60,6 +73,7 @@ struct Compositor::Impl {
   bool track = false;               // write each element's drawn bounds
   const PixelRect* cull = nullptr;  // in device space: skip subtrees drawn elsewhere
   double scale = 1;
+  double shade = 1;  // below 1 inside a pressed element drawn darker
   // The frame the tracked bounds belong to.
   bool tracked = false;
   int trackedW = 0, trackedH = 0;
@@ -190,11 +204,23 @@ PixelRect Compositor::Impl::node(const DisplayObject& o, const Affine& parent, d
     case DisplayKind::Container:
       break;
   }
-  // A button's children are its up state; clips and containers draw theirs in order too.
-  for (const auto& c : o.children()) {
+  // A button's children are its up state; clips and containers draw theirs in order too. Held
+  // down, a button draws its authored down state, and anything pressed without one is drawn
+  // darker.
+  const std::vector<std::unique_ptr<DisplayObject>>* kids = &o.children();
+  const double wasShade = shade;
+  if (o.pressed()) {
+    const auto* b = o.kind() == DisplayKind::Button ? static_cast<const Button*>(&o) : nullptr;
+    if (b && !b->downState().empty())
+      kids = &b->downState();
+    else
+      shade *= kPressedShade;
+  }
+  for (const auto& c : *kids) {
     PixelRect r = node(*c, m, alpha, frame);
     if (track) ink = ink.united(r);
   }
+  shade = wasShade;
   if (track) o.setDrawnBounds(toStage(ink));
   return ink;
 }
@@ -387,8 +413,8 @@ PixelRect Compositor::Impl::shape(const Shape& s, const Affine& m, double alpha,
                         static_cast<int>(std::ceil(y1)) - iy + 1});
     }
     if (!paint) continue;
-    if (r.fill >> 24) fillRoundRect(frame, d, r.fill, alpha);
-    if (stroked) strokeRoundRect(frame, d, sw, r.stroke, alpha);
+    if (r.fill >> 24) fillRoundRect(frame, d, shaded(r.fill, shade), alpha);
+    if (stroked) strokeRoundRect(frame, d, sw, shaded(r.stroke, shade), alpha);
   }
   return ink;
 }
@@ -472,11 +498,22 @@ PixelRect Compositor::Impl::textField(const TextField& t, const Affine& m, doubl
   // A field so far below the frame that placeGlyphs would skip its every line is not laid out:
   // on a long page, the texts past the stage's foot wait until a scroll brings them near.
   if (m.sy > 0 && !caret && m.mapY(-tallestLine(text.fonts, def)) > frame.height) return {};
+  PixelRect ink;
+  if (t.band() >> 24) {
+    const Rect box = t.contentBounds();
+    const RoundRect band{m.mapX(box.x), m.mapY(box.y), m.mapX(box.x + box.width),
+                         m.mapY(box.y + box.height), kBandRadius * std::abs(m.sy)};
+    const int bx = static_cast<int>(std::floor(std::min(band.x0, band.x1)));
+    const int by = static_cast<int>(std::floor(std::min(band.y0, band.y1)));
+    ink = {bx, by, static_cast<int>(std::ceil(std::max(band.x0, band.x1))) - bx + 1,
+           static_cast<int>(std::ceil(std::max(band.y0, band.y1))) - by + 1};
+    if (paint) fillRoundRect(frame, band, t.band(), alpha);
+  }
   const TextLayout& layout = text.layout(def, t.text());
   const double sx = std::abs(m.sx);
   // Cursive glyphs overlap where they join, so the field's coverage is gathered into one mask
   // and blended once: a translucent text is evenly translucent.
-  PixelRect ink = placeGlyphs(layout, m, frame.width, frame.height);
+  const PixelRect glyphs = placeGlyphs(layout, m, frame.width, frame.height);
   if (t.selected()) {
     // A band behind each line in a tint of the ink, as selected text is shown.
     for (const LayoutLine& line : layout.lines) {
@@ -492,15 +529,17 @@ PixelRect Compositor::Impl::textField(const TextField& t, const Affine& m, doubl
       if (paint) fillRoundRect(frame, band, def.color, alpha * kSelectionTint);
     }
   }
-  if (paint && !ink.empty()) {
-    const int bx0 = ink.x, by0 = ink.y, bx1 = ink.x + ink.width, by1 = ink.y + ink.height;
+  if (paint && !glyphs.empty()) {
+    const int bx0 = glyphs.x, by0 = glyphs.y, bx1 = glyphs.x + glyphs.width,
+              by1 = glyphs.y + glyphs.height;
     const int mw = bx1 - bx0, mh = by1 - by0;
     mask.assign(static_cast<size_t>(mw) * mh, 0);
     for (const Placed& p : placed)
       addCoverage(mask.data(), mw, mh, p.x - bx0, p.y - by0, p.bm->width, p.bm->height,
                   p.bm->coverage.data());
-    blendCoverage(frame, bx0, by0, mw, mh, mask.data(), def.color, alpha);
+    blendCoverage(frame, bx0, by0, mw, mh, mask.data(), shaded(def.color, shade), alpha);
   }
+  ink = ink.united(glyphs);
   if (caret) {
     double x = m.mapX(layout.caretX);
     double y0 = m.mapY(layout.caretTop), y1 = m.mapY(layout.caretTop + layout.caretHeight);

@@ -134,6 +134,8 @@ void blendSolid(uint32_t* row, int p0, int p1, uint32_t argb, uint32_t a) {
   for (int px = p0; px < p1; ++px) row[px] = over(row[px], argb, a);
 }
 
+constexpr float kCoverageGrid = 4096;
+
 void blendRow(uint32_t* row, int xa, int w, const float* diff, uint32_t argb, uint32_t m256) {
   const float scale = static_cast<float>(m256) * 255.0f / 256.0f;
   float cov = 0;
@@ -144,9 +146,12 @@ void blendRow(uint32_t* row, int xa, int w, const float* diff, uint32_t argb, ui
     int end = i + 1;
     while (end < w && diff[end] == 0.0f) ++end;
     if (cov > 1e-4f) {
-      // cov is positive here, so adding a half rounds to nearest
+      // Snapped first: spans that start left of a region's edge leave float residues that a
+      // full frame's sum does not, and at an exact half coverage they would tip the rounding.
+      const float snapped = std::round(std::min(1.0f, cov) * kCoverageGrid) / kCoverageGrid;
+      // positive here, so adding a half rounds to nearest
       // NOLINTNEXTLINE(bugprone-incorrect-roundings)
-      uint32_t a = static_cast<uint32_t>(std::min(1.0f, cov) * scale + 0.5f);
+      uint32_t a = static_cast<uint32_t>(snapped * scale + 0.5f);
       if (a) blendSolid(row + xa, i, end, argb, a);
     }
     i = end;

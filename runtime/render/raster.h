@@ -14,8 +14,13 @@ namespace zl {
 // Far beyond any frame. Device coordinates are held within it before they become ints, since
 // nested scales can carry a point past int's range.
 constexpr double kFarPixels = 1 << 28;
+// The nearest whole pixel, the same whether or not the frame is a region of a larger one: a
+// point on a half pixel (common at fractional scales) is first snapped to a fine grid, so the
+// last bits that an offset region's sums differ by cannot tip it to the other side.
 inline int devicePixel(double v) {
-  return static_cast<int>(std::lround(std::clamp(v, -kFarPixels, kFarPixels)));
+  constexpr double kGrid = 1024;
+  return static_cast<int>(
+      std::lround(std::round(std::clamp(v, -kFarPixels, kFarPixels) * kGrid) / kGrid));
 }
 
 // Device-space rectangle with an optional corner radius, edges at fractional pixels.
