@@ -47,7 +47,16 @@ SegmentClip::SegmentClip(Runtime& rt, const SymbolDef& symbol, const SegmentRow&
   checkEnds(*this, ends_);
   addFrameScript(1, [this] { stop(); });
   for (const SegmentEnd& e : ends_) addFrameScript(e.frame, [this, e] { segmentEnd(e); });
-  // Follows the sound from line to line; a still clip with no mark has nothing to do.
+  // The band moves on the very frame a line begins, however the clip got there; a label on an
+  // end (reported above) keeps the end's action.
+  for (int n = 1; hasLabel(lineLabel(n)); ++n) {
+    const int f = frameOf(lineLabel(n));
+    bool taken = f == 1;
+    for (const SegmentEnd& e : ends_) taken = taken || e.frame == f;
+    if (!taken) addFrameScript(f, [this] { markLine(); });
+  }
+  // Stops, and resumes within a line, are caught on the next tick; a still clip with no mark
+  // has nothing to do.
   rt.addEnterFrame(
       *this, "markLine", [this] { markLine(); }, [this] { return isPlaying() || marked_.get(); });
 }

@@ -225,5 +225,72 @@ TEST(BundleRecitations, EveryPlacedSegmentClipCanBeStartedWhereItIs) {
   }
 }
 
+// Started by its in-clip player, a recitation is heard whole: every line in order to its last,
+// then its first again, still sounding.
+TEST(BundleRecitations, APlayedRecitationRunsThroughEveryLineAndStartsAgain) {
+  App app = App::bundle();
+  app.openBook();
+  for (const char* cls : {"sndIkhlass_703", "sndFifthKalima_992"}) {
+    SCOPED_TRACE(cls);
+    const SegmentRow* row = findSegment(cls);
+    ASSERT_NE(row, nullptr);
+    app.turnTo(row->page);
+    app.run("wait 100\n");
+    auto* clip = app.at<SegmentClip>(std::string("mcCon.") + row->slot);
+    ASSERT_NE(clip, nullptr);
+    ASSERT_EQ(clip->className(), cls);
+    const int lines = static_cast<int>(clip->ends().size());
+    ASSERT_GT(lines, 1);
+    app.run(std::string("tap mcCon.") + row->slot + ".mcPlayer.btnPlay\n");
+    std::vector<int> heard;  // each line as the clip comes to it
+    for (int tick = 0;
+         tick < clip->totalFrames() + 60 && heard.size() <= static_cast<size_t>(lines); ++tick) {
+      app.rt->advanceFrames(1);
+      ASSERT_TRUE(clip->isPlaying()) << "at frame " << clip->currentFrame();
+      const int line = clip->lineAt(clip->currentFrame());
+      if (line && (heard.empty() || heard.back() != line)) heard.push_back(line);
+    }
+    std::vector<int> expected;
+    for (int n = 1; n <= lines; ++n) expected.push_back(n);
+    expected.push_back(1);
+    EXPECT_EQ(heard, expected);
+    EXPECT_TRUE(audible(app, std::string("mcCon.") + row->slot));
+    app.run("tap btnPause\n");
+  }
+}
+
+long differingPixels(const Image& a, const Image& b) {
+  long n = 0;
+  for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
+    n += a.pixels[i] != b.pixels[i];
+  return n;
+}
+
+TEST(BundleRecitations, TheLineBeingRecitedIsMarkedOnThePage) {
+  App app = App::bundle();
+  app.openBook();
+  app.turnTo(102);
+  app.run("wait 100\ntap btnPause\nframes 2\n");
+  auto* clip = app.at<SegmentClip>("mcCon.mcSound1");
+  ASSERT_NE(clip, nullptr);
+  const Image silent = app.rt->capture();
+  EXPECT_EQ(clip->markedText(), nullptr);
+  app.run("tap mcCon.clip.btnCon1.btn1\nframes 2\n");
+  TextField* first = clip->markedText();
+  ASSERT_NE(first, nullptr);
+  const Image one = app.rt->capture();
+  app.run("tap mcCon.clip.btnCon1.btn4\nframes 2\n");
+  TextField* fourth = clip->markedText();
+  ASSERT_NE(fourth, nullptr);
+  EXPECT_NE(first, fourth);
+  EXPECT_GT(fourth->boundsIn(nullptr).y, first->boundsIn(nullptr).y) << "line 4 stands lower";
+  const Image four = app.rt->capture();
+  EXPECT_GT(differingPixels(silent, one), 2000) << "a band behind line 1";
+  EXPECT_GT(differingPixels(one, four), 4000) << "the band has moved to line 4";
+  app.run("tap btnPause\nframes 2\n");
+  EXPECT_EQ(clip->markedText(), nullptr);
+  EXPECT_LT(differingPixels(silent, app.rt->capture()), 200) << "gone with the sound";
+}
+
 }  // namespace
 }  // namespace zl

@@ -14,18 +14,24 @@ namespace zl::test {
 
 // Pages of the fixture book (still pages, so no scroller moves the content on its own).
 enum RecitationPage {
-  kLinePage = 9,      // one row with the label trace; Seg in mcSound1, PlainSeg in mcSound2
-  kTwoRows = 17,      // two rows: Seg in mcSound1, Seg2 in mcSound2
-  kUnguarded = 18,    // no scroll guard, the nameStr trace
-  kSilentEntry = 20,  // stops all sound on entry
-  kTitlePage = 22,    // a title that plays mcSound1 on from where it stands
-  kChainedPage = 23,  // a title that plays mcSound1 from "start": the chained narration
-  kPlayerPage = 25,   // Seg with the in-clip player inside it
-  kOneSegment = 28,   // OneSeg in mcSound1, AutoSeg in mcSound2
+  kLinePage = 9,        // one row with the label trace; Seg in mcSound1, PlainSeg in mcSound2
+  kTwoRows = 17,        // two rows: Seg in mcSound1, Seg2 in mcSound2
+  kUnguarded = 18,      // no scroll guard, the nameStr trace
+  kSilentEntry = 20,    // stops all sound on entry
+  kTitlePage = 22,      // a title that plays mcSound1 on from where it stands
+  kChainedPage = 23,    // a title that plays mcSound1 from "start": the chained narration
+  kPlayerPage = 25,     // Seg with the in-clip player inside it, over three Arabic lines
+  kOffsetPage = 24,     // SegOffset with the in-clip player: its _1 recites the second line
+  kElsewherePage = 26,  // SegElsewhere with the in-clip player: its lines are another page's
+  kOneSegment = 28,     // OneSeg in mcSound1, AutoSeg in mcSound2
 };
 
 // Seg: lines _1 (frames 2-10), _2 (11-20) and _3 (21-30), every end repeating.
 inline const SegmentRow kSeg{"Seg", 0, "mcSound1", {{10, false}, {20, false}, {30, false}}};
+inline const SegmentRow kSegOffset{
+    "SegOffset", 0, "mcSound1", {{10, false}, {20, false}, {30, false}}, 2};
+inline const SegmentRow kSegElsewhere{
+    "SegElsewhere", 0, "mcSound1", {{10, false}, {20, false}, {30, false}}, 0};
 inline const SegmentRow kSeg2{"Seg2", 0, "mcSound2", {{10, false}, {20, false}}};
 // A plain first end, as in the clips whose opening rests.
 inline const SegmentRow kPlainSeg{
@@ -79,10 +85,12 @@ inline std::string recitationBook() {
   syms.push_back(seg("PlainSeg", 30, {{"_1", 2}, {"_2", 11}, {"_3", 21}}));
   syms.push_back(seg("OneSeg", 12, {{"_1", 2}}));
   syms.push_back(seg("AutoSeg", 15, {{"_1", 2}, {"_2", 8}}));
-  nlohmann::json withPlayer = seg("SegPlayer", 30, {{"_1", 2}, {"_2", 11}, {"_3", 21}});
-  withPlayer["placements"] = {
-      {{"name", "mcPlayer"}, {"symbol", "mcPlayer_153"}, {"y", 900}, {"last", 30}}};
-  syms.push_back(withPlayer);
+  for (const char* cls : {"SegPlayer", "SegOffset", "SegElsewhere"}) {
+    nlohmann::json withPlayer = seg(cls, 30, {{"_1", 2}, {"_2", 11}, {"_3", 21}});
+    withPlayer["placements"] = {
+        {{"name", "mcPlayer"}, {"symbol", "mcPlayer_153"}, {"y", 900}, {"last", 30}}};
+    syms.push_back(withPlayer);
+  }
   syms.push_back(clipSym("mcPlayer_153", 1, {},
                          {{{"name", "btnPlay"}, {"symbol", "Btn"}},
                           {{"name", "btnPause"}, {"symbol", "Btn"}, {"x", 100}},
@@ -103,12 +111,23 @@ inline std::string recitationBook() {
   syms.push_back(lineRow("Row1", {"btn1", "btn2", "btn3", "btn4", "clipbtn5"}));
   syms.push_back(lineRow("Row2", {"btn1", "btn2"}));
   syms.push_back(lineRow("RowOdd", {"btn1", "abtn2btn", "btn2"}));
-  auto content = [](const std::string& cls, nlohmann::json rows) {
+  // A page's Arabic lines as the content compiler names them, one under each line button; a
+  // text named like them but not numbered is no line.
+  for (const char* t : {"Verses_arabic1", "Verses_arabic2", "Verses_arabic3", "Verses_arabicx"})
+    syms.push_back({{"class", t}, {"kind", "text"}, {"width", 600}, {"height", 80}, {"text", t}});
+  const nlohmann::json verses = {{{"symbol", "Verses_arabicx"}, {"y", 200}},
+                                 {{"symbol", "Verses_arabic1"}, {"y", 300}},
+                                 {{"symbol", "Verses_arabic2"}, {"y", 400}},
+                                 {{"symbol", "Verses_arabic3"}, {"y", 500}}};
+  auto content = [&verses](const std::string& cls, nlohmann::json rows, bool withVerses = false) {
     nlohmann::json p = {{{"symbol", "Screen"}}, {{"name", "mcSound0"}, {"symbol", "Voice"}}};
+    if (withVerses)
+      for (auto& v : verses) p.push_back(v);
     for (auto& r : rows) p.push_back(r);
     return clipSym(cls, 1, {}, p);
   };
-  syms.push_back(content("LinePlain", {{{"name", "btnCon1"}, {"symbol", "Row1"}}}));
+  syms.push_back(content("LinePlain", {{{"name", "btnCon1"}, {"symbol", "Row1"}}}, true));
+  syms.push_back(content("Verses", nlohmann::json::array(), true));
   syms.push_back(content("LineTwoRows", {{{"name", "btnCon1"}, {"symbol", "Row1"}},
                                          {{"name", "btnCon2"}, {"symbol", "Row2"}, {"y", 600}}}));
   syms.push_back(content("LineUnguarded", {{{"name", "btnCon1"}, {"symbol", "RowOdd"}}}));
@@ -116,10 +135,10 @@ inline std::string recitationBook() {
   for (const char* t : {"TitleOn", "TitleStart"})
     syms.push_back(clipSym(t, 1, {}, {{{"name", "btnPlay"}, {"symbol", "Btn"}, {"y", 600}}}));
 
-  const std::map<int, std::string> contents = {{kLinePage, "LinePlain"},
-                                               {kTwoRows, "LineTwoRows"},
-                                               {kUnguarded, "LineUnguarded"},
-                                               {kSilentEntry, "LineSilent"}};
+  const std::map<int, std::string> contents = {
+      {kLinePage, "LinePlain"},     {kTwoRows, "LineTwoRows"}, {kUnguarded, "LineUnguarded"},
+      {kSilentEntry, "LineSilent"}, {kPlayerPage, "Verses"},   {kOffsetPage, "Verses"},
+      {kElsewherePage, "Verses"}};
   const std::multimap<int, std::pair<std::string, std::string>> slots = {
       {kLinePage, {"mcSound1", "Seg"}},         {kLinePage, {"mcSound2", "PlainSeg"}},
       {kTwoRows, {"mcSound1", "Seg"}},          {kTwoRows, {"mcSound2", "Seg2"}},
@@ -128,6 +147,7 @@ inline std::string recitationBook() {
       {kTitlePage, {"mcTitle", "TitleOn"}},     {kChainedPage, {"mcSound1", "mcAudioNamaz_547"}},
       {kChainedPage, {"mcSound2", "Seg"}},      {kChainedPage, {"mcTitle", "TitleStart"}},
       {kPlayerPage, {"mcSound1", "SegPlayer"}}, {kOneSegment, {"mcSound1", "OneSeg"}},
+      {kOffsetPage, {"mcSound1", "SegOffset"}}, {kElsewherePage, {"mcSound1", "SegElsewhere"}},
       {kOneSegment, {"mcSound2", "AutoSeg"}}};
   for (auto& s : syms) {
     if (s["class"] != "mcCon_18") continue;
@@ -159,6 +179,10 @@ inline ClassRegistry recitationClasses() {
   reg.add("SegPlayer", [](Runtime& rt, const SymbolDef& s) {
     return std::make_unique<SegmentClip>(rt, s, kSeg);
   });
+  for (const SegmentRow* r : {&kSegOffset, &kSegElsewhere})
+    reg.add(r->className, [r](Runtime& rt, const SymbolDef& s) {
+      return std::make_unique<SegmentClip>(rt, s, *r);
+    });
   for (const LineButtonRow* r : {&kLinePlain, &kLineTwoRows, &kLineUnguarded, &kLineSilent})
     reg.add(r->className, [r](Runtime& rt, const SymbolDef& s) {
       return std::make_unique<LineButtonPage>(rt, s, *r);

@@ -58,12 +58,13 @@ TEST(SegmentClip, ASecondLineSilencesTheFirstAtOnceAndRepeatsInstead) {
   EXPECT_TRUE(r.audible("mcSound1"));
 }
 
-// Starting a clip at a label (as a line button does) and letting it run.
+// Starting a clip at a label (as a line button does) or from frame 1 (as every other start does)
+// and letting it run.
 struct SegmentCase {
   const char* what;
   int page;
   const char* slot;
-  const char* start;     // the label the clip is sent to; "" plays it from frame 1
+  const char* start;     // the line tapped; "" plays it from frame 1 without a line tap
   const char* frameStr;  // FRAME_STR while it runs
   bool looping;
   int lo, hi;         // the frames it shows over the ticks
@@ -79,10 +80,12 @@ TEST_P(SegmentCases, RunFromALabel) {
   Zelvaro::LOOPING = c.looping;
   Clip& clip = r.slot(c.slot);
   r.app.rt->invoke([&] {
-    if (*c.start)
-      clip.gotoAndPlay(c.start);
-    else
+    if (*c.start) {
+      SegmentClip::playLine(clip, c.start);
+    } else {
+      SegmentClip::playThrough(&clip);
       clip.play();
+    }
   });
   EXPECT_TRUE(within(watch(r, c.slot, 60), c.lo, c.hi)) << c.what;
   EXPECT_EQ(clip.isPlaying(), c.playingAfter) << c.what;
@@ -101,21 +104,41 @@ INSTANTIATE_TEST_SUITE_P(
                                   "mcSound1", "_1", "_1", true, 2, 11, true},
                       SegmentCase{"FRAME_STR names a label it lacks: it stops at the end",
                                   test::kOneSegment, "mcSound1", "_1", "_7", true, 3, 12, false},
-                      SegmentCase{"started from frame 1: repeats the line FRAME_STR names",
+                      SegmentCase{"started from frame 1: every line, then again from the first",
                                   test::kLinePage, "mcSound1", "", "_3", true, 2, 29, true},
+                      SegmentCase{"played through, a plain end lets the next line follow",
+                                  test::kLinePage, "mcSound2", "", "_1", true, 2, 29, true},
+                      SegmentCase{"played through with LOOPING off: rests on the last end",
+                                  test::kLinePage, "mcSound1", "", "_1", false, 2, 30, false},
                       SegmentCase{"ends read from the labels when not fixed", test::kOneSegment,
                                   "mcSound2", "_2", "_2", false, 9, 15, false},
                       SegmentCase{"the first of the label-read ends", test::kOneSegment, "mcSound2",
                                   "_1", "_1", true, 2, 6, true}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
-TEST(SegmentClip, StartedFromFrameOneItRepeatsTheChosenLineAfterItsFirstSegment) {
+TEST(SegmentClip, AStartWithoutALineTapPlaysEveryLineToTheLastAndStartsAgain) {
   RecitationApp r(test::kLinePage);
-  Zelvaro::FRAME_STR = "_3";
-  r.app.rt->invoke([&] { r.slot("mcSound1").play(); });
-  std::vector<int> seen = watch(r, "mcSound1", 12);
-  EXPECT_EQ(seen[8], 21) << "frame 10 ends line 1 and goes to _3";
-  EXPECT_EQ(seen[11], 24);
+  Zelvaro::FRAME_STR = "_3";  // chosen on some page: no matter to a recitation played through
+  Clip& seg = r.slot("mcSound1");
+  r.app.rt->invoke([&] {
+    SegmentClip::playThrough(&seg);
+    seg.play();
+  });
+  std::vector<int> seen = watch(r, "mcSound1", 62);
+  EXPECT_EQ(seen[8], 10) << "the end of line 1 is not a repeat";
+  EXPECT_EQ(seen[9], 11) << "line 2 follows";
+  EXPECT_EQ(seen[18], 20);
+  EXPECT_EQ(seen[19], 21) << "line 3 follows";
+  EXPECT_EQ(seen[27], 29);
+  EXPECT_EQ(seen[28], 2) << "the last end goes back to _1 at once";
+  EXPECT_EQ(seen[56], 2) << "and round again, without end";
+  EXPECT_TRUE(r.audible("mcSound1"));
+  EXPECT_EQ(Zelvaro::FRAME_STR, "_3");
+  // A line tap then repeats that line, as ever.
+  r.tap("btnCon1", "btn2");
+  EXPECT_TRUE(within(watch(r, "mcSound1", 30), 11, 19));
+  r.app.run("tap btnPause\n");
+  EXPECT_FALSE(r.app.rt->sound().anyAudible());
 }
 
 TEST(SegmentClip, ATurnOfThePageEndsTheRepeats) {
@@ -275,8 +298,11 @@ TEST(ChainedNarration, WaitsAtSixtyAndHandsOverToMcSound2AtTheEnd) {
   EXPECT_FALSE(chained.isPlaying());
   EXPECT_EQ(r.slot("mcSound2").currentFrame(), 2) << "frame 2: the stop on its frame 1 is skipped";
   EXPECT_TRUE(r.audible("mcSound2"));
-  r.frames(8);
-  EXPECT_EQ(r.slot("mcSound2").currentFrame(), 2) << "ends line 1 at 10 and repeats FRAME_STR's _1";
+  r.frames(9);
+  EXPECT_EQ(r.slot("mcSound2").currentFrame(), 11) << "line 2 follows line 1";
+  r.frames(19);
+  EXPECT_EQ(r.slot("mcSound2").currentFrame(), 2) << "after the last line, the first again";
+  EXPECT_TRUE(r.audible("mcSound2"));
   r.app.run("tap mcCon.mcTitle.btnPlay\n");
   EXPECT_EQ(chained.currentFrame(), 61) << "every Play starts again at \"start\"";
 }
@@ -284,6 +310,11 @@ TEST(ChainedNarration, WaitsAtSixtyAndHandsOverToMcSound2AtTheEnd) {
 TEST(InClipPlayer, PlayAndPauseMoveItsClipAndTheSpeakerTogether) {
   RecitationApp r(test::kPlayerPage);
   Clip& host = r.slot("mcSound1");
+  auto* speaker = r.app.at<Clip>("mcCon.mcSound1.mcPlayer.mcSpeaker");
+  ASSERT_NE(speaker, nullptr);
+  r.frames(10);
+  EXPECT_FALSE(speaker->isPlaying()) << "still before anyone presses Play";
+  EXPECT_EQ(speaker->currentFrame(), 1);
   r.app.run("tap mcCon.mcSound1.mcPlayer.btnPlay\nframes 4\n");
   EXPECT_EQ(host.currentFrame(), 5);
   EXPECT_TRUE(r.audible("mcSound1"));
@@ -294,6 +325,90 @@ TEST(InClipPlayer, PlayAndPauseMoveItsClipAndTheSpeakerTogether) {
   EXPECT_FALSE(r.app.at<Clip>("mcCon.mcSound1.mcPlayer.mcSpeaker")->isPlaying());
   r.app.run("tap mcCon.mcSound1.mcPlayer.btnPlay\nframes 1\n");
   EXPECT_EQ(host.currentFrame(), 6) << "resumes where Pause left it";
+  r.frames(30);
+  EXPECT_TRUE(host.isPlaying()) << "on through its last line and round again";
+  EXPECT_EQ(host.currentFrame(), 8) << "6, to 29, then 2 again: 30 ticks";
+  // The root's Pause stops all sound, the clip with it: the speaker follows.
+  r.app.run("tap btnPause\nframes 2\n");
+  EXPECT_FALSE(host.isPlaying());
+  EXPECT_FALSE(speaker->isPlaying());
+}
+
+// The band behind the Arabic of the line being recited, as the sound moves.
+TextField* marked(RecitationApp& r) {
+  TextField* found = nullptr;
+  for (const char* t : {"Verses_arabicx", "Verses_arabic1", "Verses_arabic2", "Verses_arabic3"}) {
+    auto* text = r.app.at<TextField>(std::string("mcCon.clip.") + t);
+    if (!text) ADD_FAILURE() << "the page shows no " << t;
+    if (text && text->band()) {
+      EXPECT_EQ(found, nullptr) << "one line marked at a time";
+      found = text;
+    }
+  }
+  return found;
+}
+
+std::string markedName(RecitationApp& r) {
+  TextField* t = marked(r);
+  return t ? t->className() : "";
+}
+
+TEST(LineBand, FollowsTheRecitationFromLineToLineAndGoesWithTheSound) {
+  RecitationApp r(test::kPlayerPage);
+  EXPECT_EQ(markedName(r), "");
+  r.app.run("tap mcCon.mcSound1.mcPlayer.btnPlay\nframes 1\n");
+  EXPECT_EQ(markedName(r), "Verses_arabic1");
+  const auto* seg = r.app.at<SegmentClip>("mcCon.mcSound1");
+  EXPECT_EQ(seg->markedText(), marked(r));
+  // Seg: _1 on 2 to 10, _2 on 11 to 20, _3 on 21 to 30; Play came on frame 2.
+  const std::vector<std::pair<int, std::string>> steps = {
+      {8, "Verses_arabic1"}, {1, "Verses_arabic2"}, {9, "Verses_arabic2"},
+      {1, "Verses_arabic3"}, {8, "Verses_arabic3"}, {1, "Verses_arabic1"}};
+  for (const auto& [ticks, name] : steps) {
+    r.frames(ticks);
+    EXPECT_EQ(markedName(r), name) << "at frame " << seg->currentFrame();
+  }
+  r.app.run("tap mcCon.mcSound1.mcPlayer.btnPause\nframes 1\n");
+  EXPECT_EQ(markedName(r), "") << "nothing recited, nothing marked";
+}
+
+TEST(LineBand, MarksATappedLineAndLeavesWithThePage) {
+  RecitationApp r(test::kLinePage);
+  r.tap("btnCon1", "btn3");
+  r.frames(1);
+  EXPECT_EQ(markedName(r), "Verses_arabic3");
+  r.frames(12);
+  EXPECT_EQ(markedName(r), "Verses_arabic3") << "the repeats keep it";
+  r.tap("btnCon1", "btn1");
+  r.frames(1);
+  EXPECT_EQ(markedName(r), "Verses_arabic1");
+  r.app.run("tap btnNext\nframes 2\n");
+  r.enter(test::kLinePage);
+  EXPECT_EQ(markedName(r), "") << "entered again, the page waits unmarked";
+}
+
+// Which of the page's Arabic lines a recitation's lines stand for: from its first, or none when
+// its lines are another page's.
+TEST(LineBand, MarksThePagesLineThatTheRecitationsLineStandsFor) {
+  struct Case {
+    int page;
+    std::vector<std::pair<int, std::string>> steps;  // ticks, then the line marked
+  };
+  const std::vector<Case> cases = {
+      {test::kOffsetPage,
+       {{1, "Verses_arabic2"}, {9, "Verses_arabic3"}, {10, ""}, {10, "Verses_arabic2"}}},
+      {test::kElsewherePage, {{1, ""}, {9, ""}, {10, ""}}},
+  };
+  for (const Case& c : cases) {
+    RecitationApp r(c.page);
+    r.app.run("tap mcCon.mcSound1.mcPlayer.btnPlay\n");
+    int ticks = 0;
+    for (const auto& [n, name] : c.steps) {
+      r.frames(n);
+      ticks += n;
+      EXPECT_EQ(markedName(r), name) << "page " << c.page << " after " << ticks << " ticks";
+    }
+  }
 }
 
 }  // namespace
