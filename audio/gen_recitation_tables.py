@@ -1,13 +1,13 @@
-#!/ usr / bin / env python3
+#!/usr/bin/env python3
 """Writes the segment clips' and the title clips' tables (C++ rows) from the book's lists.
 
 usage: gen_recitation_tables.py RECITATIONS_CSV TITLES_CSV SEGMENT_INC TITLE_INC
 
 recitations.csv: class,page,slot,lines,ends. `lines` names the page's Arabic lines the clip
 recites ("2-5", blank for all from the first; "@031 ..." for another page's, which this page does
-not show); the table keeps the first of them, or 0 for another page's. `ends` lists fixed segment-end frames, a "p" after
-a frame marking a plain end (it rests there whatever LOOPING holds); blank: the ends follow the
-clip's audio and are read at run time from its line labels.
+not show); the table keeps the first of them, or 0 for another page's. `ends` lists fixed
+segment-end frames, a "p" after a frame marking a plain end (it rests there whatever LOOPING
+holds); blank: the ends follow the clip's audio and are read at run time from its line labels.
 titles.csv: class,page,sound,start. `sound` is the title's linkage name; `start` the label of
 mcSound1 that Play goes to, blank for "play from where it stands".
 The content compiler checks both lists in depth; this only refuses what would make a wrong table.
