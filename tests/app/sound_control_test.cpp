@@ -110,5 +110,41 @@ TEST(SoundControl, FrameStrAndLoopingOutliveEveryPageChange) {
   EXPECT_TRUE(Zelvaro::LOOPING);
 }
 
+// Which of Play and Pause a reader sees: drawn, and not faded out.
+bool seen(App& app, const char* path) {
+  DisplayObject* o = app.at(path);
+  return o && o->visible() && o->alpha() > 0.5;
+}
+
+TEST(SoundControl, PlayAndPauseShowWhichHoldsAndNeverBothWhileSoundPlays) {
+  App app = App::mini();
+  app.openBook();
+  app.turnTo(4);  // Narr: its lead-in, Play offered on frame 6, narration to 20
+  struct Step {
+    const char* what;
+    const char* script;
+    bool sounding, play, pause;
+  };
+  const std::vector<Step> steps = {
+      {"the lead-in", "frames 3\n", true, false, true},
+      {"waiting at the Play frame", "frames 4\n", false, true, false},
+      {"Play: the narration goes on", "tap btnPlay\nframes 2\n", true, false, true},
+      {"Pause", "tap btnPause\nframes 1\n", false, true, false},
+      {"Play again", "tap btnPlay\nframes 1\n", true, false, true},
+      {"resting on \"s\" after its end", "frames 30\n", false, true, false},
+  };
+  for (const Step& s : steps) {
+    app.run(s.script);
+    EXPECT_EQ(app.rt->sound().anyAudible(), s.sounding) << s.what;
+    EXPECT_EQ(seen(app, "btnPlay"), s.play) << s.what;
+    EXPECT_EQ(seen(app, "btnPause"), s.pause) << s.what;
+    EXPECT_TRUE(app.shown("btnPause")) << s.what << ": Pause stays there to be tapped";
+  }
+  // Faded out while sound plays, Play keeps the visibility the narration gave it.
+  app.run("tap btnPlay\nframes 1\n");
+  EXPECT_TRUE(app.shown("btnPlay"));
+  EXPECT_FALSE(seen(app, "btnPlay"));
+}
+
 }  // namespace
 }  // namespace zl
