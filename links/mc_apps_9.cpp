@@ -51,7 +51,9 @@ void mcApps_9::xmlLoaded(const std::string& text) {
   for (const AppEntry& app : list.apps) addItem(app, x);
   DisplayObject* container = child("app_container");
   DisplayObject* bg = child("mcBg");
-  if (container && bg) setWidth(*bg, container->x() + container->subtreeBounds().width);
+  // The container's margin again after the last item: scrolled to either end, the strip shows
+  // its end tile whole with room beside it.
+  if (container && bg) setWidth(*bg, 2 * container->x() + container->subtreeBounds().width);
 }
 
 void mcApps_9::addItem(const AppEntry& app, double& x) {

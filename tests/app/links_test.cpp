@@ -129,8 +129,10 @@ TEST(MoreApps, TheStripListsFifteenItemsSideBySideWithTheirLogos) {
   }
   EXPECT_TRUE(wider) << "some title is wider than its icon";
   DisplayObject* container = app.at(kItems);
+  EXPECT_GT(container->x(), 0) << "a margin before the first item";
   EXPECT_NEAR(app.at("mcMoreApps.mcApps.mcBg")->subtreeBounds().width,
-              container->x() + container->subtreeBounds().width, 1e-6);
+              2 * container->x() + container->subtreeBounds().width, 1e-6)
+      << "and the same after the last";
   EXPECT_EQ(app.dump()["log"], nlohmann::json::array());
 }
 
@@ -180,11 +182,15 @@ TEST(MoreApps, TheStripFollowsADragAndIgnoresReleasesThatDidNotStartOnIt) {
   EXPECT_TRUE(app.dump()["opened"].empty());
   app.run("drag 100 960 700 960 300\ndrag 100 960 700 960 300\nwait 1000\n");
   EXPECT_DOUBLE_EQ(app.at(kApps)->x(), 0) << "rests at its start";
+  const double margin = app.at(kItems)->x();
+  EXPECT_NEAR(items(app).front()->boundsIn(nullptr).x, margin, 1e-6) << "the first tile whole";
   const double overflow = outer->scroller->overflow();
   EXPECT_GT(overflow, 750) << "fifteen items are wider than two screens";
   for (int i = 0; i < 4; ++i) app.run("drag 700 960 50 960 150\n");
   app.run("wait 1000\n");
   EXPECT_DOUBLE_EQ(app.at(kApps)->x(), -overflow) << "rests at its end, the last item in view";
+  const Rect last = items(app).back()->boundsIn(nullptr);
+  EXPECT_NEAR(last.x + last.width, 750 - margin, 1e-6) << "the last tile whole";
   EXPECT_TRUE(app.dump()["opened"].empty());
 }
 
