@@ -17,6 +17,7 @@
 #include "shell/language_clips.h"
 #include "shell/mc_page_dialog_1045.h"
 #include "shell/mc_play_2.h"
+#include "shell/notices.h"
 #include "shell/zelvaro.h"
 
 namespace zl {
@@ -52,6 +53,7 @@ void installApp(Runtime& rt) {
   // Tests build many runtimes in one process: each run starts with fresh shared state.
   Zelvaro::resetStatics();
   loadBundleSettings(rt);
+  installNotices(rt);
   rt.setStatics([] { return Zelvaro::staticsForDump(); });
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/dump.h"
 #include "runtime/render/compositor.h"
+#include "runtime/services/drawn_dialog.h"
 #include "runtime/text/utf8.h"
 
 namespace zl {
@@ -139,7 +140,7 @@ class Session {
     } else if (cmd == "answer") {
       std::string label = restAfter(line, 1);
       if (label.empty()) throw BadLine("answer takes a LABEL");
-      if (!host_.answer(label)) throw BadLine("no dialog is open");
+      if (!rt_.dialogs().answer(label) && !host_.answer(label)) throw BadLine("no dialog is open");
     } else if (cmd == "dump") {
       need(0);
       out_ << dumpState(rt_, host_).dump() << '\n';

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "runtime/services/drawn_dialog.h"
+
 namespace zl {
 
 using nlohmann::json;
@@ -63,6 +65,8 @@ json dumpState(Runtime& rt, const DriverHost& host) {
            {"sound", {{"streams", streams}, {"channels", channels}}}};
   for (const char* k : {"log", "opened", "shares", "mails", "dialog", "exited", "store"})
     out[k] = rec.contains(k) ? rec[k] : json(nullptr);
+  // The dialog the application draws itself; the platform records only its own box.
+  if (json drawn = rt.dialogs().state(); !drawn.is_null()) out["dialog"] = std::move(drawn);
   return out;
 }
 

@@ -9,6 +9,7 @@
 
 #include "runtime/render/compositor.h"
 #include "runtime/services/bundle_file.h"
+#include "runtime/services/drawn_dialog.h"
 #include "runtime/text/text_engine.h"
 
 namespace zl {
@@ -30,6 +31,8 @@ Runtime::Runtime(Document doc, ClassRegistry classes, Services services)
       sound_(*this) {
   stage_->setName("stage");
   stage_->onStage_ = true;
+  dialogs_ = std::make_unique<DrawnDialog>(*this, services_.dialog);
+  services_.dialog = dialogs_.get();
   factoryOf_.resize(doc_.symbolCount());
   for (size_t i = 0; i < factoryOf_.size(); ++i)
     factoryOf_[i] = classes_.find(std::string(doc_.symbolAt(i).className));
@@ -399,6 +402,8 @@ void Runtime::focus(TextField* t) {
 }
 
 void Runtime::keyDown(Key key, char32_t ch) {
+  // A dialog on show takes every key; the screen under it hears none.
+  if (dialogs_->key(key)) return;
   char32_t code = key == Key::Enter ? 13 : key == Key::Backspace ? 8 : ch;
   KeyEvent e(key, code);
   for (auto& entry : keyListeners_.snapshot()) {
@@ -538,13 +543,19 @@ bool Runtime::openUrl(const std::string& url) {
     log("refused to open an address that is not http, https or mailto");
     return false;
   }
-  if (!services_.url) return false;
+  bool opened = false;
   try {
-    return services_.url->open(url);
+    opened = services_.url && services_.url->open(url);
   } catch (const std::exception& e) {
     log(std::string("opening an address failed: ") + e.what());
-    return false;
   }
+  if (!opened) openFailed(url);
+  return opened;
+}
+
+void Runtime::openFailed(const std::string& url) {
+  log("could not open " + url);
+  if (openFailed_) invoke([&] { openFailed_(url); });
 }
 
 void Runtime::exit() {

@@ -22,6 +22,7 @@ namespace zl {
 
 class TextEngine;
 class Compositor;
+class DrawnDialog;
 
 using ClassFactory = std::function<std::unique_ptr<DisplayObject>(Runtime&, const SymbolDef&)>;
 
@@ -128,6 +129,15 @@ class Runtime : public Lifetime {
   // Services with the runtime's own rules on top.
   void log(const std::string& line);
   bool openUrl(const std::string& url);
+  // An address the platform could not open, at once or later (its opener failed): told to the
+  // application's handler, which tells the user. openUrl reports its own failures here.
+  void openFailed(const std::string& url);
+  void setOpenFailedHandler(std::function<void(const std::string& url)> handler) {
+    openFailed_ = std::move(handler);
+  }
+  // The application's own dialogs and notices, drawn on the stage; services().dialog is this
+  // too, and the platform's own dialog serves only where it cannot draw.
+  DrawnDialog& dialogs() { return *dialogs_; }
   void exit();
   bool exited() const { return exited_; }
 
@@ -260,6 +270,8 @@ class Runtime : public Lifetime {
   Damage damage_;
   void damageAll();
   std::function<nlohmann::json()> statics_;
+  std::function<void(const std::string&)> openFailed_;
+  std::unique_ptr<DrawnDialog> dialogs_;
 };
 
 }  // namespace zl

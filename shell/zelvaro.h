@@ -66,6 +66,8 @@ class Zelvaro : public Clip {
 
   // ---- the credits screen (shell/zelvaro_credits.cpp) ----
   void gotoCreditsHandler(Event& e);
+  // For `ms`, presses anywhere reach nothing placed under the root (a screen fading in).
+  void guardNewScreen(double ms);
 
   std::int64_t lastTime = 0;  // ms since start, of the last Back press handled on the book
   // Swipe state (_objTouchOrigin, _iMouseStartX, ... _strTouchDirection), reset by the start-up

@@ -4,6 +4,7 @@
 
 #include "credits/credits_screen.h"
 #include "input/touch_tool.h"
+#include "shell/notices.h"
 #include "shell/zelvaro.h"
 
 namespace zl {
@@ -99,13 +100,12 @@ void Zelvaro::checkKeypress(KeyEvent& e) {
 }
 
 void Zelvaro::showCloseAlert() {
-  DialogService* dialog = runtime().services().dialog;
-  if (!dialog || !dialog->supported()) return;
+  DrawnDialog& dialogs = runtime().dialogs();
+  if (!dialogs.supported()) return;
   Ref<Zelvaro> self(this);
-  dialog->show("Confirmation", "Do you really want to exit?", {"YES!", "NO!"},
-               [self](const std::string& label) {
-                 if (label == "YES!" && self) self->runtime().exit();
-               });
+  dialogs.ask(exitConfirmation(), [self](const std::string& label) {
+    if (label == "YES!" && self) self->runtime().exit();
+  });
 }
 
 }  // namespace zl

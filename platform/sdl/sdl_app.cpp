@@ -56,6 +56,22 @@ std::string chooseDataDir(const WindowOptions& o) {
   return dir.empty() ? "." : dir;
 }
 
+// The application's name as its reader knows it, beside the one the desktop lists.
+constexpr const char* kWindowTitle = "Zelvaro — نماز کا طریقہ";
+
+// The bundle's icon, drawn at twice its size for sharp title bars and task lists.
+void setIcon(SDL_Window* window, const std::string& bundleDir) {
+  std::optional<Image> icon = readPng(bundleDir + "/drawings/app_icon@2x.png");
+  if (!icon) icon = readPng(bundleDir + "/drawings/app_icon.png");
+  if (!icon || !window) return;
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(icon->pixels.data(), icon->width, icon->height, 32,
+                                         icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return;
+  SDL_SetWindowIcon(window, surface);  // SDL keeps its own copy
+  SDL_FreeSurface(surface);
+}
+
 // Lines kept until the log they belong in may be written.
 struct BufferedLog : DebugLog {
   void line(const std::string& text) override { lines.push_back(text); }
@@ -93,6 +109,7 @@ class WindowApp final : public DriverHost {
   void syncSound();
   void draw();
   void followFocus();
+  void toggleFullscreen();
   void flushMixerLog();
   // Idle work: one item of the neighbouring frames' preparation when nothing else is to do.
   bool shownAsIs() const;  // the frame on show is what the runtime would draw
@@ -210,7 +227,8 @@ bool WindowApp::start(const RuntimeFactory& make) {
       });
   view_ = std::make_unique<WindowView>();
   BufferedLog windowLog;  // the services' log is the thread's meanwhile
-  const bool opened = view_->create("Zelvaro", stageW, stageH, windowLog, true);
+  const bool opened = view_->create(kWindowTitle, stageW, stageH, windowLog, true);
+  if (opened) setIcon(view_->window(), options_.bundleDir);
   FirstFrame made = first.get();
   for (const std::string& l : windowLog.lines) services_->line(l);
   if (!opened) {
@@ -314,6 +332,7 @@ void WindowApp::pass(std::optional<double> deadline, bool mayWait) {
     handle(e);
     while (!quit_ && SDL_PollEvent(&e)) handle(e);
   }
+  services_->reportOpenerFailures();
   syncSound();
   if (services_->dialogPending()) {
     draw();  // show what asked before the box covers it
@@ -413,6 +432,10 @@ void WindowApp::handle(const SDL_Event& e) {
       pointer(2, view_->stageFromNormalized(e.tfinger.x, e.tfinger.y));
       break;
     case SDL_KEYDOWN: {
+      if (e.key.keysym.sym == SDLK_F11) {
+        if (!e.key.repeat) toggleFullscreen();
+        break;
+      }
       auto k = mapKey(e.key.keysym.sym);
       if (!k) break;
       // A held key repeats only where repeating means something: deleting.
@@ -536,6 +559,14 @@ void WindowApp::followFocus() {
     SDL_StartTextInput();
   else
     SDL_StopTextInput();
+}
+
+void WindowApp::toggleFullscreen() {
+  SDL_Window* w = view_->window();
+  const bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    services_->line(std::string("window: cannot change full screen: ") + SDL_GetError());
+  dirty_ = true;  // the letterbox is fitted to the new size
 }
 
 void WindowApp::flushMixerLog() {

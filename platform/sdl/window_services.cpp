@@ -10,11 +10,20 @@
 #include <sstream>
 
 #include "runtime/render/compositor.h"
+#include "runtime/services/drawn_dialog.h"
 #include "runtime/services/mail_link.h"
 
 namespace zl::sdl {
 
 using nlohmann::json;
+
+namespace {
+// What a share's notice says to the reader.
+const char* const kSavedUr = "تصویر اور متن اس فولڈر میں محفوظ ہو گئے ہیں۔";
+const char* const kSavedCopiedUr =
+    "تصویر اور متن اس فولڈر میں محفوظ ہو گئے ہیں، اور متن کاپی بھی ہو گیا ہے۔";
+const char* const kNotSavedUr = "تصویر اور متن محفوظ نہیں ہو سکے۔";
+}  // namespace
 
 bool urlOpenerInstalled() {
 #if defined(__linux__) && !defined(__ANDROID__)
@@ -109,7 +118,8 @@ void WindowServices::share(const ShareRequest& r) {
   fs::create_directories(dir, ec);
   if (ec) {
     notice("Could not save the picture and the text: cannot create " + dir.string() + " (" +
-           ec.message() + ").");
+               ec.message() + ").",
+           kNotSavedUr);
     return;
   }
   char stamp[32];
@@ -129,13 +139,27 @@ void WindowServices::share(const ShareRequest& r) {
   if (!onClipboard) line(std::string("share: clipboard unavailable: ") + SDL_GetError());
   std::string where = ok ? "The picture and the text are saved in " + dir.string() + " as " + base
                          : "Could not fully save the picture and the text in " + dir.string();
-  notice(where + (onClipboard ? "; the text is also on the clipboard." : "."));
+  notice(where + (onClipboard ? "; the text is also on the clipboard." : "."),
+         ok ? (onClipboard ? kSavedCopiedUr : kSavedUr) : kNotSavedUr);
 }
 
-void WindowServices::notice(const std::string& text) {
+void WindowServices::notice(const std::string& text, const std::string& urdu) {
   line("notice: " + text);
   if (window_) SDL_SetWindowTitle(window_, ("Zelvaro - " + text).c_str());
-  if (modalNotices_ && !dialog_) dialog_ = Dialog{"Zelvaro", text, {"OK"}, nullptr};
+  if (!modalNotices_) return;
+  if (rt_)
+    rt_->dialogs().notice(text, urdu);
+  else if (!dialog_)
+    dialog_ = Dialog{"Zelvaro", text, {"OK"}, nullptr};
+}
+
+void WindowServices::reportOpenerFailures() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  for (const std::string& url : opener_.takeFailures()) {
+    line("url: the opener could not open " + url);
+    if (rt_) rt_->openFailed(url);
+  }
+#endif
 }
 
 bool WindowServices::openerAvailable() const { return urlOpenerInstalled(); }
@@ -143,9 +167,11 @@ bool WindowServices::openerAvailable() const { return urlOpenerInstalled(); }
 bool WindowServices::mailAvailable() const { return openerAvailable(); }
 
 void WindowServices::compose(const MailRequest& r, std::function<void(MailOutcome)> done) {
-  const bool sent = open(mailtoUrl(r));
+  const std::string url = mailtoUrl(r);
+  const bool sent = open(url);
   const MailOutcome outcome = sent ? MailOutcome::Sent : MailOutcome::Failed;
   record_.mailed(r, outcome);
+  if (!sent && rt_) rt_->openFailed(url);
   if (done && rt_) rt_->post(*this, [done, outcome] { done(outcome); });
 }
 
@@ -158,11 +184,19 @@ bool WindowServices::open(const std::string& url) {
     line("url: xdg-open is not installed, cannot open " + url);
     return false;
   }
+#if defined(__linux__) && !defined(__ANDROID__)
+  std::string why;
+  if (!opener_.start(url, why)) {
+    line("url: cannot start xdg-open for " + url + ": " + why);
+    return false;
+  }
+#else
   // SDL starts the opener directly (no shell), so the address cannot run anything.
   if (SDL_OpenURL(url.c_str()) != 0) {
     line("url: cannot open " + url + ": " + SDL_GetError());
     return false;
   }
+#endif
   record_.opened(url);
   return true;
 }

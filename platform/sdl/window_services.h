@@ -17,6 +17,9 @@
 #include "runtime/services/file_store.h"
 #include "runtime/services/service_record.h"
 #include "runtime/services/services.h"
+#if defined(__linux__) && !defined(__ANDROID__)
+#include "platform/sdl/url_opener.h"
+#endif
 
 namespace zl::sdl {
 
@@ -33,10 +36,12 @@ class WindowServices final : public Lifetime,
   // The runtime the answers are posted to; until then they are dropped.
   void attach(Runtime* rt) { rt_ = rt; }
   void setWindow(SDL_Window* w) { window_ = w; }
-  // Notices (where a shared picture went) show in the title bar, and as a message box when
-  // someone is there to dismiss it.
+  // Notices (where a shared picture went) show in the title bar, and as the application's own
+  // notice when someone is there to dismiss it (without a runtime, as a message box).
   void setModalNotices(bool on) { modalNotices_ = on; }
-  void notice(const std::string& text);
+  void notice(const std::string& text, const std::string& urdu);
+  // Addresses whose opener failed after it had started are told to the runtime (its notice).
+  void reportOpenerFailures();
 
   // DebugLog
   void line(const std::string& text) override;
@@ -89,6 +94,9 @@ class WindowServices final : public Lifetime,
   bool exitRequested_ = false;
   bool modalNotices_ = true;
   int shareCount_ = 0;
+#if defined(__linux__) && !defined(__ANDROID__)
+  UrlOpener opener_;
+#endif
 };
 
 // xdg-open on the search path (Linux desktops only; elsewhere the system opens links itself).

@@ -51,7 +51,6 @@ TEST(Credits, TheHelpButtonOpensOneScreenOnTopThatCapturesThePageBehindIt) {
   app.run("tap mcHelp.btnHelp\n");
   CreditsScreen* s = screen(app);
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(app.rt->root()->children().back().get(), s) << "topmost";
   EXPECT_EQ(app.dump()["statics"]["creditWindow"], true);
   ASSERT_TRUE(s->capture().has_value());
   EXPECT_EQ(s->capture()->width, 750);
@@ -59,6 +58,7 @@ TEST(Credits, TheHelpButtonOpensOneScreenOnTopThatCapturesThePageBehindIt) {
   EXPECT_TRUE(s->capture()->pixels == behind.pixels) << "the page, not the credits screen";
   app.run("wait 600\n");
   EXPECT_FALSE(app.rt->capture(app.rt->root()).pixels == behind.pixels) << "now it shows";
+  EXPECT_EQ(app.rt->root()->children().back().get(), s) << "topmost once faded in";
 
   askAgain(app);
   EXPECT_EQ(screens(app), 1);
@@ -86,7 +86,9 @@ TEST(Credits, FadesInWithAnElasticEaseInOverHalfASecond) {
   EXPECT_FALSE(s->fading());
 }
 
-TEST(Credits, ShareFeedbackAndOurWorkWorkFromTwoHundredMillisecondsOn) {
+// Until the fade-in ends (500 ms) no tap reaches the screen: the second tap of a double tap on
+// the help button would land on what appeared under it.
+TEST(Credits, ShareFeedbackAndOurWorkWorkOnceTheFadeInHasEnded) {
   App app = App::bundle();
   app.openBook();
   app.run("tap mcHelp.btnHelp\nwait 150\n");
@@ -99,6 +101,10 @@ TEST(Credits, ShareFeedbackAndOurWorkWorkFromTwoHundredMillisecondsOn) {
   EXPECT_TRUE(app.shown(path("txtDebug")));
   app.run("wait 60\n");
   EXPECT_FALSE(app.shown(path("txtDebug")));
+  app.run("tap " + path("btnShareToFriends") + "\ntap " + path("btnMail") + "\n");
+  EXPECT_TRUE(app.dump()["shares"].empty()) << "still fading in";
+  EXPECT_TRUE(app.dump()["opened"].empty());
+  app.run("wait 300\n");
   app.run("tap " + path("btnShareToFriends") + "\ntap " + path("btnSendFeedback") + "\ntap " +
           path("btnOurWork") + "\ntap " + path("btnMail") + "\nwait 10\n");
   d = app.dump();
@@ -209,6 +215,17 @@ TEST(Credits, WithoutShareOrMailTheirButtonsDoNothing) {
   EXPECT_TRUE(d["shares"].empty());
   EXPECT_TRUE(d["mails"].empty());
   EXPECT_EQ(app.rt->root()->find("CreditsScreen.txtDebug")->visible(), false);
+}
+
+TEST(Credits, ADoubleTapOnTheHelpButtonOpensOnlyTheScreen) {
+  App app = App::bundle();
+  app.openBook();
+  // The second tap lands where the screen's mail button appears.
+  app.run("tap mcHelp.btnHelp\nwait 150\ntap mcHelp.btnHelp\nwait 1000\n");
+  nlohmann::json d = app.dump();
+  EXPECT_TRUE(d["opened"].empty()) << d["opened"];
+  EXPECT_TRUE(d["mails"].empty());
+  EXPECT_EQ(d["statics"]["creditWindow"], true) << "the screen stays open";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/sdl/window_services.h"
 #include "runtime/render/compositor.h"
+#include "runtime/services/drawn_dialog.h"
 #include "tests/support/fixture.h"
 
 namespace zl::sdl {
@@ -64,6 +65,25 @@ TEST(WindowShare, AFolderThatCannotBeMadeIsToldToo) {
   const std::string notice = services.recorded()["dialog"]["message"];
   EXPECT_EQ(notice.rfind("Could not save the picture and the text: cannot create ", 0), 0u)
       << notice;
+}
+
+TEST(WindowShare, WithTheApplicationRunningTheNoticeIsItsOwnInUrdu) {
+  WindowServices services(test::freshDir("share"), ZL_BUNDLE, false);
+  services.setModalNotices(true);
+  Runtime rt(loadDocumentFile(std::string(ZL_BUNDLE) + "/document.json"), {}, services.services());
+  services.attach(&rt);
+  ShareRequest r;
+  r.image = Image{1, 1, {0xffffffffu}};
+  services.share(r);
+  EXPECT_FALSE(services.dialogPending()) << "no system box";
+  nlohmann::json notice = rt.dialogs().state();
+  ASSERT_FALSE(notice.is_null());
+  EXPECT_EQ(notice["buttons"], nlohmann::json::array({"OK"}));
+  EXPECT_NE(notice["message"].get<std::string>().find("/shared"), std::string::npos) << notice;
+  DisplayObject* drawn = rt.stage().children().back().get();
+  auto* urdu = drawn->childAs<TextField>("txtMessageUr");
+  ASSERT_NE(urdu, nullptr);
+  EXPECT_NE(urdu->text().find("محفوظ"), std::string::npos) << urdu->text();
 }
 
 }  // namespace
