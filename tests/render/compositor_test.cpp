@@ -79,11 +79,19 @@ class Scene : public ::testing::Test {
   void addBitmap(const std::string& name, const std::string& file, double w, double h) {
     add(name, SymbolKind::Bitmap).bitmap() = {file, w, h};
   }
-  void addButton(const std::string& name, const std::string& upSymbol) {
+  void addButton(const std::string& name, const std::string& upSymbol,
+                 const std::string& downSymbol = "") {
     Placement p;
     p.symbol = doc_.symbol(upSymbol);
     EXPECT_TRUE(p.symbol) << "the up state's symbol is added first";
-    add(name, SymbolKind::Button).button().up = {p};
+    SymbolDef& b = add(name, SymbolKind::Button);
+    b.button().up = {p};
+    if (!downSymbol.empty()) {
+      Placement d;
+      d.symbol = doc_.symbol(downSymbol);
+      EXPECT_TRUE(d.symbol) << "the down state's symbol is added first";
+      b.button().down = {d};
+    }
   }
   void addClip(const std::string& name) { add(name, SymbolKind::Clip); }
 
@@ -337,6 +345,45 @@ TEST_F(Scene, AButtonDrawsItsUpState) {
   Image img = draw();
   EXPECT_EQ(at(img, 50, 50), 0xff00ff00u);
   EXPECT_FALSE(inked(at(img, 20, 50)));
+}
+
+// Held down, a button draws its down state, or darker without one; so does a clip that answers
+// taps itself, and nothing else.
+TEST_F(Scene, WhatIsHeldDownIsDrawnPressedUntilItIsLetGo) {
+  addShape("Face", {solid(0, 0, 30, 20, 0xff00c000)});
+  addShape("Sunk", {solid(0, 4, 30, 20, 0xff0000c0)});
+  addButton("Plain", "Face");
+  addButton("Authored", "Face", "Sunk");
+  addClip("Tile");
+  Runtime& r = rt();
+  DisplayObject* plain = place("Plain", {10, 10, 1, 1});
+  DisplayObject* authored = place("Authored", {60, 10, 1, 1});
+  DisplayObject* tapped = place("Tile", {110, 10, 1, 1});
+  DisplayObject* still = place("Tile", {150, 10, 1, 1});
+  for (DisplayObject* tile : {tapped, still}) place("Face", {}, tile);
+  tapped->addListener(ev::Tap, *tapped, "t", [](Event&) {});
+  const Image up = draw();
+  struct Case {
+    const char* what;
+    double x, y;
+    uint32_t at11, at12;  // pixels (x, y + 1) and (x, y + 22), the up face's top and below it
+  };
+  const std::vector<Case> cases = {
+      {"a button without a down state, darker", 12, 12, 0xff008a00, 0xffffffff},
+      {"a button's own down state", 62, 12, 0xffffffff, 0xff0000c0},
+      {"a clip that answers taps, darker", 112, 12, 0xff008a00, 0xffffffff},
+      {"a clip that answers nothing, as it was", 152, 12, 0xff00c000, 0xffffffff},
+  };
+  for (const Case& c : cases) {
+    r.pointerDown(c.x, c.y);
+    const Image held = draw();
+    EXPECT_EQ(at(held, static_cast<int>(c.x), 11), c.at11) << c.what;
+    EXPECT_EQ(at(held, static_cast<int>(c.x), 32), c.at12) << c.what;
+    r.pointerUp(c.x, c.y);
+    const Image after = draw();
+    EXPECT_EQ(after.pixels, up.pixels) << c.what << ": let go, it is as before";
+  }
+  EXPECT_FALSE(plain->pressed() || authored->pressed() || tapped->pressed() || still->pressed());
 }
 
 // Each text field below is measured, drawn alone, and its ink compared with the box.
