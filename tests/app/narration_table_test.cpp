@@ -113,22 +113,24 @@ std::map<std::string, Frames> builtFrames() {
 }
 
 TEST(NarrationTable, TheBundleGivesThePublishedPlayAndEndFrames) {
+  // The published frames, but for the ends grown so that each page's whole teaching is spoken
+  // at a natural rate (narration.csv's notes in docs/content.md).
   std::map<std::string, Frames> built = builtFrames();
   struct Case {
     const char* cls;
     int play, end;
   };
-  for (Case c : {Case{"auat1_snd_681", 35, 379}, Case{"galtiya5_snd_965", 6, 809},
-                 Case{"raqaat7_indi_635", 6, 3720}, Case{"woman4_indi_602", 10, 306},
-                 Case{"kalima9_indi_1005", 24, 2184}, Case{"namaz2_indi_503", 50, 1210},
-                 Case{"zanaze5_indi_883", 118, 1151},
-                 Case{"do_rakat_namaz_padhne_ka_tarika_snd_613", 71, 141},
-                 Case{"char_rakat_namaz_padhne_ka_tarika_snd_620", 79, 156},
+  for (Case c : {Case{"auat1_snd_681", 35, 638}, Case{"galtiya5_snd_965", 6, 1951},
+                 Case{"raqaat7_indi_635", 6, 3720}, Case{"woman4_indi_602", 10, 1670},
+                 Case{"kalima9_indi_1005", 24, 3139}, Case{"namaz2_indi_503", 50, 1935},
+                 Case{"zanaze5_indi_883", 118, 2340},
+                 Case{"do_rakat_namaz_padhne_ka_tarika_snd_613", 71, 3340},
+                 Case{"char_rakat_namaz_padhne_ka_tarika_snd_620", 79, 2656},
                  Case{"niyat2_info_484", 54, 5539}, Case{"raqaat6_indi_632", 24, 1770},
                  Case{"raqaat6_snd_633", 28, 1774}, Case{"zute6_indi_915", 62, 3146},
-                 Case{"list1_indi_24", 43, 1038}, Case{"list2_indi_51", 63, 1015},
+                 Case{"list1_indi_24", 43, 1291}, Case{"list2_indi_51", 63, 1148},
                  Case{"list3_indi_55", 74, 1229}, Case{"list4_indi_60", 39, 1061},
-                 Case{"list5_indi_65", 47, 710}}) {
+                 Case{"list5_indi_65", 47, 1108}}) {
     ASSERT_TRUE(built.count(c.cls)) << c.cls << " is not built as a narration clip";
     EXPECT_EQ(built[c.cls].play, c.play) << c.cls;
     EXPECT_EQ(built[c.cls].end, c.end) << c.cls;

@@ -157,5 +157,6 @@ class ArabicPhonemes(unittest.TestCase):
                              capture_output=True, text=True, check=True).stdout
         self.assertEqual(ipa.split(), ["bˈismil", "lˈaːhir", "raħmˈaːnir", "raħˈiːm"])
 
+
 if __name__ == "__main__":
     unittest.main()

@@ -14,10 +14,10 @@ from fixture import TempDir, edit, make_assets
 
 from content import arabic_phonemes, arabic_speech, speech
 from content.build import check, speech_jobs
-from content.errors import SourceErrors
+from content.errors import SourceError, SourceErrors
 from content.sources import SpeechSettings
 
-SETTINGS = SpeechSettings(voice="ur", rate=165, pitch=50, fastest=280, bitrate=24)
+SETTINGS = SpeechSettings(voice="ur", rate=165, pitch=50, fastest=181, bitrate=24)
 HZ = 1000
 SENTENCE = "یہ ایک جملہ ہے جو دس سیکنڈ سے کم میں بولا جاتا ہے۔"   # 48 characters: 2.9 s at 165
 
@@ -45,10 +45,10 @@ class FittingToAGivenEndFrame(unittest.TestCase):
         # (case, sentences, room in seconds, what the note says, whether it ends within the slack)
         cases = [
             ("fits as written", 3, 3 * one + 0.3, "", True),
-            ("a little too long: faster", 3, 3 * one * 0.8, "spoken at 214 words a minute", True),
-            ("between two steps of rate: the slowest that fits", 10, 10 * one * 0.84,
-             "spoken at 204 words a minute", True),
-            ("far too long: shortened", 10, 3 * one, "shortened to", None),
+            ("a little too long: faster, to the set rate and 10 %", 3, 3 * one * 0.93,
+             "spoken at 181 words a minute", True),
+            ("between two steps of rate: the slowest that fits", 10, 10 * one * 1.003,
+             "spoken at 168 words a minute", True),
             ("a little too short: slower", 3, 3 * one * 1.15, "spoken at 155 words a minute", True),
             ("too short for slower speech alone: pauses", 4, 4 * one * 1.25 + 3, "longer pauses", True),
             ("far too short: reported", 2, 60, "the page needs more", False),
@@ -64,6 +64,35 @@ class FittingToAGivenEndFrame(unittest.TestCase):
                 if within is not None:
                     self.assertEqual(room - spoken.seconds <= speech.END_SLACK, within,
                                      f"{room - spoken.seconds:.2f} s left after the speech")
+
+    def test_a_body_too_long_even_at_the_fastest_natural_rate_is_refused_with_the_frame_it_needs(self):
+        one = len(SENTENCE) * 0.06
+        row = speech.ClipJob("x_indi_1", "narration", 50, 300, "سرخی", [" ".join([SENTENCE] * 10)],
+                             ("assets/book/narration.csv", "line 7 (x_indi_1).end"))
+        self.assertGreater(10 * one * 165 / 181, (300 - 50) / 24, "the fixture needs more than frame 300 holds")
+        with self.assertRaises(SourceError) as e:
+            self.synth.layout(row, {})
+        message = str(e.exception)
+        self.assertTrue(message.startswith("assets/book/narration.csv: line 7 (x_indi_1).end: "), message)
+        self.assertIn("at 181 words a minute", message)
+        needed = int(message.split("set the end frame to ")[1].split()[0])
+        # the frame it names holds the whole body, not a sentence dropped, and no faster than allowed
+        row.end = needed
+        speech_, _, notes = self.synth.layout(row, {})
+        self.assertLessEqual(speech_.seconds, (needed - 1) / 24)
+        for note in notes:
+            rate = int(note.split("spoken at ")[1].split()[0]) if "spoken at" in note else 165
+            self.assertLessEqual(rate, 181, note)
+
+    def test_the_fastest_rate_is_held_to_the_set_rate_and_ten_percent(self):
+        with TempDir() as tmp:
+            assets = make_assets(tmp)
+            edit(assets / "book" / "book.toml", "rate = 165", "rate = 165\nfastest = 200")
+            with self.assertRaises(SourceErrors) as e:
+                check(assets)
+        self.assertIn("book.toml: speech.fastest: must not be faster than the rate and 10 % (181), is 200",
+                      str(e.exception))
+        self.assertEqual(self.synth.rates(), [165, 173, 181])
 
     def test_only_clips_that_recite_arabic_are_made_again_when_the_pronunciation_rules_change(self):
         urdu = job(1)

@@ -40,12 +40,13 @@ zanaze3_indi_878 zanaze5_indi_883 zanaze6_indi_889 zute1_indi_896 zute2_indi_899
 zute5_indi_910 zute6_indi_915
 """.split()
 
-# class: (Play frame, end frame); None where the audio sets the end frame
+# class: (Play frame, end frame); None where the audio sets the end frame. The end frames of eleven
+# rows were grown so that each page's whole teaching is spoken at a natural rate (docs/content.md).
 FIXED = {
-    "auat1_snd_681": (35, 379), "galtiya5_snd_965": (6, 809), "raqaat7_indi_635": (6, 3720),
-    "woman4_indi_602": (10, 306), "kalima9_indi_1005": (24, 2184), "namaz2_indi_503": (50, 1210),
-    "zanaze5_indi_883": (118, 1151), "do_rakat_namaz_padhne_ka_tarika_snd_613": (71, 141),
-    "char_rakat_namaz_padhne_ka_tarika_snd_620": (79, 156), "niyat2_info_484": (54, 5539),
+    "auat1_snd_681": (35, 638), "galtiya5_snd_965": (6, 1951), "raqaat7_indi_635": (6, 3720),
+    "woman4_indi_602": (10, 1670), "kalima9_indi_1005": (24, 3139), "namaz2_indi_503": (50, 1935),
+    "zanaze5_indi_883": (118, 2340), "do_rakat_namaz_padhne_ka_tarika_snd_613": (71, 3340),
+    "char_rakat_namaz_padhne_ka_tarika_snd_620": (79, 2656), "niyat2_info_484": (54, 5539),
     "raqaat6_indi_632": (24, 1770), "raqaat6_snd_633": (28, 1774), "zute6_indi_915": (62, 3146),
     "galtiya2_snd_957": (8, None), "galtiya3_indi_959": (9, None), "galtiya4_indi_962": (8, None),
     "kalima13_snd_1032": (7, None), "nafal8_indi_865": (8, None), "namaz8_indi_519": (10, None),
@@ -55,8 +56,8 @@ FIXED = {
     "woman2_indi_590": (11, None), "woman3_indi_593": (9, None), "woman5_indi_606": (10, None),
     "woman6_indi_610": (9, None),
 }
-LISTS = {"list1_indi_24": (43, 1038), "list2_indi_51": (63, 1015), "list3_indi_55": (74, 1229),
-         "list4_indi_60": (39, 1061), "list5_indi_65": (47, 710)}
+LISTS = {"list1_indi_24": (43, 1291), "list2_indi_51": (63, 1148), "list3_indi_55": (74, 1229),
+         "list4_indi_60": (39, 1061), "list5_indi_65": (47, 1108)}
 CONTENT_SLOT_PAGES = {p for p, kind in page_kinds().items() if kind == "content-slot"}
 
 

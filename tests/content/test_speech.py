@@ -16,7 +16,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from fixture import LONG, REPO, edit, make_assets, tools_present
+from fixture import LONG, REPO, TempDir, edit, make_assets, tools_present
 
 FPS = 24
 RATE = 48000
@@ -67,9 +67,6 @@ class NarrationAudio(unittest.TestCase):
     def setUpClass(cls):
         cls.tmp = Path(tempfile.mkdtemp(prefix="zelvaro-speech-"))
         cls.assets = make_assets(cls.tmp)
-        # Page 3's narration says far more than its fixed end frame (306) holds.
-        with open(cls.assets / "book" / "pages" / "003.toml", "a", encoding="utf-8") as f:
-            f.write('say = "' + " ".join([LONG] * 6) + '"\n')
         cls.before = tree_digest(cls.assets)
         cls.out, cls.cache = cls.tmp / "bundle", cls.tmp / "cache"
         cls.done = run_build(cls.assets, cls.out, cls.cache)
@@ -115,11 +112,20 @@ class NarrationAudio(unittest.TestCase):
         self.assertLess(loudness(samples, 0, 10 / FPS), 300)
         self.assertGreater(loudness(samples, 10 / FPS, 10 / FPS + 2), 2000, "the heading opens the body")
 
-    def test_speech_too_long_for_its_end_frame_is_fitted(self):
-        _, samples = self.clip("woman4_indi_602")
-        self.assertLess(last_loud(samples), (306 - 1) / FPS, "all speech is heard before frame 306")
-        self.assertGreater(last_loud(samples), 306 / FPS / 2, "the body was shortened, not dropped")
-        self.assertIn("note: woman4_indi_602", self.done.stdout)
+    def test_speech_too_long_for_its_end_frame_is_refused_not_cut(self):
+        # Page 3's narration says far more than its fixed end frame (306) holds at a natural rate.
+        with TempDir() as tmp:
+            assets = make_assets(tmp)
+            with open(assets / "book" / "pages" / "003.toml", "a", encoding="utf-8") as f:
+                f.write('say = "' + " ".join([LONG] * 6) + '"\n')
+            done = subprocess.run(COMMAND + ["--assets", str(assets), "--out", str(tmp / "bundle"), "--cache",
+                                             str(self.cache)], capture_output=True, text=True)
+            written = (tmp / "bundle" / "document.json").exists()
+        self.assertEqual(done.returncode, 1, done.stderr)
+        self.assertRegex(done.stderr, r"error: assets/book/narration.csv: line 4 \(woman4_indi_602\).end: its page's "
+                                      r"narration lasts [0-9.]+ s even at 181 words a minute .* set the end frame "
+                                      r"to \d+ or more")
+        self.assertFalse(written, "nothing written")
 
     def test_a_body_too_short_for_its_end_frame_is_spread_out_and_reported(self):
         _, samples = self.clip("list1_indi_24")  # end frame 300 (12.5 s) for two short sentences

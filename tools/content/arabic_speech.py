@@ -1,9 +1,9 @@
 """Speaking vowelled Arabic: the one place the recitation lines are turned into sound.
 
 espeak-ng's Arabic voice speaks the phonemes of our pronunciation front end (arabic_phonemes),
-given as its phoneme input, from the phoneme data compiled with our Arabic table (voice_data); a line the front end cannot read (a letter outside Arabic) is left to
-espeak-ng's own reading. The segment cache is keyed by `settings()`, the front end's rules among
-them.
+given as its phoneme input, from the phoneme data compiled with our Arabic table (voice_data); a
+line the front end cannot read (a letter outside Arabic) is left to espeak-ng's own reading. The
+segment cache is keyed by `settings()`, the front end's rules and the data's digest among them.
 """
 
 from __future__ import annotations

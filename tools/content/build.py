@@ -71,7 +71,8 @@ def speech_jobs(src: Sources, recited: dict[int, frozenset[int]] | None = None) 
         left = (recited or {}).get(row.page, frozenset()) if row.end is None else frozenset()
         heading, body = layout.speech_texts(src.book, row, left)
         heading, body = quoted_arabic.vowelled(heading), [quoted_arabic.vowelled(t) for t in body]
-        jobs.append(speech.ClipJob(row.cls, row.family, row.play, row.end, heading, body))
+        jobs.append(speech.ClipJob(row.cls, row.family, row.play, row.end, heading, body,
+                                   (src.book.narration_file, f"line {row.row} ({row.cls}).end")))
     return jobs
 
 

@@ -181,7 +181,7 @@ def make_all(rec: Recitations, src: Sources, cache: Path, workers: int | None = 
         body = [quoted_arabic.vowelled(text) for p in src.book.pages[c.pages[0] - 1:c.pages[1]]
                 for text in p.lines + p.more]
         a = synth.make(ClipJob(CHAINED_CLASS, "narration", CHAINED_WAIT, CHAINED_END,
-                               quoted_arabic.vowelled(page.heading), body))
+                               quoted_arabic.vowelled(page.heading), body, (page.file, "chained_pages")))
         c.symbol.body.update({"frames": CHAINED_END, "labels": {CHAINED_START_LABEL: CHAINED_WAIT + 1},
                               "stream": {"file": f"audio/{CHAINED_CLASS}.opus", "seconds": round(a.seconds, 6)}})
         audio[CHAINED_CLASS] = a

@@ -4,6 +4,7 @@ from __future__ import annotations
 
 import csv
 import io
+import math
 import re
 import tomllib
 from dataclasses import dataclass, field
@@ -237,11 +238,17 @@ def read_speech(f: Fields) -> SpeechSettings:
         voice=f.text("voice", required=True, nonempty=True),
         rate=f.integer("rate", 165, minimum=80, maximum=450),
         pitch=f.integer("pitch", 50, minimum=0, maximum=99),
-        fastest=f.integer("fastest", 260, minimum=80, maximum=450),
+        fastest=f.integer("fastest", 0, minimum=0, maximum=450),
         bitrate=f.integer("bitrate", 24, minimum=6, maximum=256),
     )
+    # a narration sped up to end by its frame stays natural: the set rate and 10 % at the most
+    natural = math.floor(s.rate * 1.1)
+    if not s.fastest:
+        s.fastest = natural
     if s.fastest < s.rate:
         raise f.error("fastest", f"must not be slower than rate ({s.rate})")
+    if s.fastest > natural:
+        raise f.error("fastest", f"must not be faster than the rate and 10 % ({natural}), is {s.fastest}")
     f.finish()
     return s
 

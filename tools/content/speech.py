@@ -4,9 +4,10 @@ Each clip's audio is laid out on its frames: the spoken heading in the lead-in (
 silence up to the start of frame N+1, then the body. Vowelled Arabic in the text is recited by
 the Arabic voice from our own phonemes (arabic_phonemes), the Urdu around it by the Urdu voice.
 Where the end frame M is given the speech must end within a second of it: a body too long is
-spoken faster, then shortened, until it fits; a body too short is spoken slower, then given
-longer pauses between its sentences; silence pads the stream to exactly M frames. Where M is
-open the audio decides it.
+spoken faster, but never faster than a natural rate (the set rate and 10 %: `fastest`), and
+never shortened: a body that does not fit even so is refused, naming the row and the end frame it
+needs. A body too short is spoken slower, then given longer pauses between its sentences; silence
+pads the stream to exactly M frames. Where M is open the audio decides it.
 
 Finished clips are cached under --cache/clips, keyed by a hash of everything that shapes them
 (texts, voice, speech and encoder settings, frame numbers, this pipeline's version); a rebuild
@@ -32,6 +33,7 @@ from dataclasses import dataclass, field
 from pathlib import Path
 
 from . import arabic_phonemes, voice_data
+from .errors import SourceError, SourceErrors
 from .sources import SpeechSettings
 
 # Bump when the audio layout or the tool pipeline changes, so old cache entries are not reused.
@@ -66,6 +68,7 @@ class ClipJob:
     end: int | None
     heading: str
     body: list[str]
+    where: tuple[str, str] | None = None    # (file, field) of the row, for a refusal
 
 
 @dataclass
@@ -163,8 +166,10 @@ class Synthesiser:
         return _trim(_parse_wav(wav))
 
     def rates(self) -> list[int]:
+        """The rates a body may be spoken at to end by its frame: the set rate up to `fastest`
+        (which the book's settings hold to the set rate and 10 %)."""
         out = []
-        for factor in (1.0, 1.15, 1.3, 1.5, 1.75, 2.0):
+        for factor in (1.0, 1.05, 1.1):
             r = min(self.s.fastest, round(self.s.rate * factor))
             if r not in out:
                 out.append(r)
@@ -178,7 +183,8 @@ class Synthesiser:
     # -- whole clips --------------------------------------------------------------------------
     def clip_key(self, job: ClipJob) -> str:
         s = self.s
-        return _hash("clip", PIPELINE_VERSION, self.front_end(job.heading, *job.body), s.voice, s.rate, s.pitch, s.fastest,
+        return _hash("clip", PIPELINE_VERSION, self.front_end(job.heading, *job.body), s.voice, s.rate, s.pitch,
+                     s.fastest,
                      s.bitrate, self.fps,
                      job.family, job.play, job.end, job.heading, job.body)
 
@@ -279,18 +285,15 @@ class Synthesiser:
                 return spoken, f"spoken at {rate} words a minute"
             slower = rate
         fastest = self.rates()[-1]
-        sentences = [s for part in job.body for s in SENTENCE_END.split(part) if s.strip()]
-        for n in range(len(sentences) - 1, 0, -1):
-            spoken = self.speak(" ".join(sentences[:n]), fastest, memo)
-            if spoken.seconds <= room:
-                rate, spoken = self.slowest_fitting(" ".join(sentences[:n]), self.s.rate, fastest, spoken, room, memo)
-                return spoken, f"shortened to {n} of {len(sentences)} sentences at {rate} words a minute"
-        words = sentences[0].split() if sentences else []
-        for n in range(len(words) - 1, 0, -1):
-            spoken = self.speak(" ".join(words[:n]), fastest, memo)
-            if spoken.seconds <= room:
-                return spoken, f"cut to its first {n} words at {fastest} words a minute"
-        return Speech(spoken.rate, array.array("h")), "left silent: not one word fits"
+        needed = spoken.seconds
+        overhead = (job.end - 1) / self.fps - room
+        frames = math.ceil((needed + overhead) * self.fps) + 1
+        message = (f"its page's narration lasts {needed:.1f} s even at {fastest} words a minute (the fastest "
+                   f"natural rate: the set rate and 10 %), and frame {job.end} leaves {max(room, 0):.1f} s for it: "
+                   f"set the end frame to {frames} or more (nothing is cut)")
+        if job.where:
+            raise SourceError(job.where[0], job.where[1], message)
+        raise SpeechError(f"{job.cls}: {message}")
 
     def slowest_fitting(self, text: str, too_slow: int, rate: int, spoken: Speech, room: float,
                         memo: dict) -> tuple[int, Speech]:
@@ -462,8 +465,14 @@ def synthesise_all(jobs: list[ClipJob], settings: SpeechSettings, cache: Path, f
     results: dict[str, ClipAudio] = {}
     workers = workers or os.cpu_count() or 2
 
-    def one(job: ClipJob) -> ClipAudio:
-        audio = synth.make(job)
+    refused: list[SourceError] = []
+
+    def one(job: ClipJob) -> ClipAudio | None:
+        try:
+            audio = synth.make(job)
+        except SourceError as e:
+            refused.append(e)    # every row that needs a later end frame, in one run
+            return None
         progress.step(audio.synthesised)
         return audio
 
@@ -474,7 +483,10 @@ def synthesise_all(jobs: list[ClipJob], settings: SpeechSettings, cache: Path, f
 
     with ThreadPoolExecutor(max_workers=workers) as pool:
         for audio in pool.map(one, sorted(jobs, key=cost, reverse=True)):
-            results[audio.cls] = audio
+            if audio is not None:
+                results[audio.cls] = audio
+    if refused:
+        raise SourceErrors(sorted(refused, key=str))
     report.seconds = time.monotonic() - started
     report.synthesised = sum(a.synthesised for a in results.values())
     report.pieces_spoken = synth.pieces_spoken
