@@ -263,13 +263,15 @@ async function run() {
   check(await until(async () => (await pageText(s)) === '03'), `Escape steps back a page (page ${await pageText(s)})`);
   check(await s.read('location.pathname') === '/', 'the page stays on the app');
 
-  // Search asks to exit in an HTML dialog; "NO!" keeps the app.
+  // Search asks to exit in the application's own dialog, drawn on the stage; "NO!" keeps the app.
   await s.page.keyboard.press('F3');
-  const asked = await until(() => s.read(`document.getElementById('dialog').open &&
-    [...document.querySelectorAll('#dialog button')].map(b => b.textContent).join('|')`));
-  check(asked === 'YES!|NO!', `Search asks to exit in the page's dialog (${asked})`);
-  await s.page.click('#dialog button:last-child');
-  check(await until(async () => !(await s.read("document.getElementById('dialog').open"))), 'the dialog closes on NO!');
+  const asked = await until(async () => (await s.read('zelvaroProbe.dump()')).dialog);
+  check(asked && asked.buttons.join('|') === 'YES!|NO!', `Search asks to exit in the app's dialog (${JSON.stringify(asked)})`);
+  check(!(await s.read("document.getElementById('dialog').open")), "the page's HTML dialog stays closed");
+  await sleep(500);  // a tap as the dialog appears is taken for the asking tap's twin
+  const [noX, noY] = await stageToClient(s.read, 245, 943);  // NO!: AppDialog's btn2
+  await s.page.touchscreen.tap(noX, noY);
+  check(await until(async () => (await s.read('zelvaroProbe.dump()')).dialog === null), 'the dialog closes on NO!');
   check((await s.read('zelvaroProbe.dump()')).exited === false, 'and the app goes on');
 
   // After a reload the mark is found again on page 5.
