@@ -278,6 +278,11 @@ TEST(TitleClip, PlayCutsTheTitleAndPlaysMcSound1OnFromWhereItStands) {
   EXPECT_EQ(r.slot("mcSound1").currentFrame(), 6);
   r.frames(1);
   EXPECT_EQ(r.slot("mcSound1").currentFrame(), 7) << "halted and played on from the same frame";
+  Zelvaro::FRAME_STR = "_3";  // a line chosen elsewhere does not cut the recitation short
+  r.frames(4);
+  EXPECT_EQ(r.slot("mcSound1").currentFrame(), 11) << "line 2 follows line 1";
+  r.frames(19);
+  EXPECT_EQ(r.slot("mcSound1").currentFrame(), 2) << "after the last line, the first again";
 }
 
 TEST(ChainedNarration, WaitsAtSixtyAndHandsOverToMcSound2AtTheEnd) {
