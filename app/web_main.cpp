@@ -11,6 +11,7 @@
 
 #include "app/app_classes.h"
 #include "app/dump.h"
+#include "platform/web/page_view.h"
 #include "platform/web/web_app.h"
 #include "runtime/document/document.h"
 #include "runtime/render/compositor.h"
@@ -141,6 +142,16 @@ EMSCRIPTEN_KEEPALIVE const char* zl_missing_files() {
 }
 EMSCRIPTEN_KEEPALIVE void zl_file_arrived(const char* relative) {
   if (app && relative) app->fileArrived(relative);
+}
+
+// The page's texts and buttons, for the screen reader's copy of the page.
+EMSCRIPTEN_KEEPALIVE const char* zl_page_mirror() {
+  static std::string out;
+  out = app && app->runtime() ? zl::web::pageMirror(*app->runtime()).dump() : "{}";
+  return out.c_str();
+}
+EMSCRIPTEN_KEEPALIVE unsigned long zl_version() {
+  return app && app->runtime() ? app->runtime()->version() : 0;
 }
 
 // The driver's dump of the whole state, for the page's tests.

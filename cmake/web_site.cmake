@@ -16,8 +16,10 @@ add_custom_command(
   OUTPUT ${WEB_SITE}/files.json
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/platform/web/make_site.py
           --page ${CMAKE_SOURCE_DIR}/platform/web/site --module $<TARGET_FILE_DIR:zelvaro_web>
-          --bundle ${BUNDLE_DIR} --out ${WEB_SITE}
+          --bundle ${BUNDLE_DIR} --sources ${CMAKE_SOURCE_DIR} --work ${CMAKE_BINARY_DIR}/site-work
+          --out ${WEB_SITE}
   DEPENDS zelvaro_web ${WEB_PAGE_FILES} ${CMAKE_SOURCE_DIR}/platform/web/make_site.py
+          ${CMAKE_SOURCE_DIR}/tools/subset_fonts.py
           ${BUNDLE_DIR}/document.json
   COMMENT "Assembling the web app in ${WEB_SITE}")
 add_custom_target(web_site ALL DEPENDS ${WEB_SITE}/files.json)

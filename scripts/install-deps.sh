@@ -11,9 +11,10 @@ command -v npm >/dev/null 2>&1 || pkgs+=(nodejs npm)
 if [ "${1:-}" = "--test" ]; then
   pkgs+=(xvfb xauth libx11-6 libxtst6 clang-format clang clang-tidy flake8 eslint)
 fi
-# The web build: Emscripten, the tools that unpack Debian's sources, and the icon renderer.
+# The web build: Emscripten, the tools that unpack Debian's sources, the icon renderer, the font
+# cutter and the module's optimiser.
 if [ "${1:-}" = "--web" ] || [ "${2:-}" = "--web" ]; then
-  pkgs+=(emscripten dpkg-dev librsvg2-bin chromium nodejs)
+  pkgs+=(emscripten dpkg-dev librsvg2-bin chromium nodejs python3-fonttools binaryen)
 fi
 missing=()
 for p in "${pkgs[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done

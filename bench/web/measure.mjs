@@ -18,7 +18,7 @@ const site = path.resolve(process.argv[2] || path.join(here, '../../build-web/si
 const runs = Number(process.argv[3] || 5);
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.json': 'application/json' };
+const TYPES = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.wasm': 'application/wasm', '.json': 'application/json' };
 let log = [];
 const server = http.createServer((req, res) => {
   let p = new URL(req.url, 'http://x').pathname;

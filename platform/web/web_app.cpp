@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 
+#include "platform/web/page_view.h"
 #include "runtime/services/bundle_file.h"
 
 namespace zl::web {
@@ -62,6 +63,7 @@ double WebApp::step(double nowMs) {
   advance(nowMs);
   syncSound(nowMs);
   draw();
+  askForPictures();
   if (rt_->animating() || clock_.awaitingDevice()) return 0;
   double budget = rt_->nextDue() - clock_.now();
   const double wait =
@@ -173,8 +175,21 @@ std::vector<std::string> WebApp::takeMissing() {
 }
 
 void WebApp::fileArrived(const std::string& relativePath) {
-  requested_.erase(relativePath);
+  const bool asked = requested_.erase(relativePath) > 0;
   present_.insert(relativePath);
+  if (!asked || relativePath.rfind(kAudioFolder, 0) == 0) return;
+  // The picture caches remember a file they did not find: start them afresh, so the page on
+  // show is drawn again with what has come.
+  compositor_ = std::make_unique<Compositor>(bundleDir_, *text_);
+  dirty_ = true;
+}
+
+void WebApp::askForPictures() {
+  if (version_ == rt_->version() && askedScale_ == place_.scale) return;
+  version_ = rt_->version();
+  askedScale_ = place_.scale;
+  for (const std::string& f : picturesWanted(*rt_, place_.scale))
+    if (!haveFile(f) && requested_.insert(f).second) missing_.push_back(f);
 }
 
 void WebApp::draw() {

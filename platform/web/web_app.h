@@ -48,7 +48,8 @@ class WebApp {
   bool frameChanged() const { return frameChanged_; }
   void frameShown() { frameChanged_ = false; }
 
-  // The bundle's files that are fetched on demand (the pages' audio) and not here yet.
+  // The bundle's files that are fetched on demand (the pages' audio and pictures) and not here
+  // yet.
   std::vector<std::string> takeMissing();
   void fileArrived(const std::string& relativePath);
   WebServices& services() { return *services_; }
@@ -58,6 +59,7 @@ class WebApp {
   void advance(double nowMs);
   void syncSound(double nowMs);
   void draw();
+  void askForPictures();  // the pictures of the page on show and its neighbours not here yet
   bool haveFile(const std::string& relative);
 
   std::string bundleDir_, dataDir_;
@@ -77,6 +79,8 @@ class WebApp {
   Image frame_;
   std::vector<uint8_t> rgba_;
   unsigned long drawnVersion_ = 0;
+  unsigned long version_ = ~0ul;
+  double askedScale_ = 0;
   bool dirty_ = true;
   bool frameChanged_ = false;
   std::vector<float> audio_;

@@ -8,6 +8,7 @@ import puppeteer from 'puppeteer-core';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
+import zlib from 'node:zlib';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { readPng } from './png.mjs';
@@ -31,9 +32,16 @@ const sleep = ms => new Promise(r => setTimeout(r, ms));
 const TYPES = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.json': 'application/json', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
-  '.opus': 'audio/ogg', '.ttf': 'font/ttf',
+  '.opus': 'audio/ogg', '.ttf': 'font/ttf', '.css': 'text/css', '.svg': 'image/svg+xml',
 };
+// Fixtures: the network gone (every request refused), the first request of a path refused once
+// (a dropped fetch on a patchy link), a host's Cache-Control, and the site switched to a new
+// build. Files carry Last-Modified, and a request that has the copy gets a 304, as on most hosts.
 let offline = false;
+let siteRoot = site;
+let maxAge = 0;
+const refuseOnce = [];  // path prefixes; the first request matching each is dropped
+const refused = [];
 const served = [];
 const server = http.createServer((req, res) => {
   if (offline) {
@@ -41,20 +49,42 @@ const server = http.createServer((req, res) => {
     return;
   }
   let p = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+  const once = refuseOnce.findIndex(prefix => p.startsWith(prefix));
+  if (once >= 0) {
+    refuseOnce.splice(once, 1);
+    refused.push({ path: p, at: Date.now() });
+    req.socket.destroy();
+    return;
+  }
   if (p.endsWith('/')) p += 'index.html';
-  const file = path.join(site, path.normalize(p));
-  if (!file.startsWith(path.resolve(site))) {
+  const file = path.join(siteRoot, path.normalize(p));
+  if (!file.startsWith(path.resolve(siteRoot))) {
     res.writeHead(403).end();
     return;
   }
-  fs.readFile(file, (err, data) => {
-    if (err) {
+  fs.stat(file, (err, st) => {
+    if (err || !st.isFile()) {
       res.writeHead(404).end();
       return;
     }
-    served.push({ path: p, bytes: data.length, at: Date.now() });
-    res.writeHead(200, { 'content-type': TYPES[path.extname(file)] || 'application/octet-stream' });
-    res.end(data);
+    const headers = { 'content-type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'last-modified': st.mtime.toUTCString() };
+    if (maxAge) headers['cache-control'] = `max-age=${maxAge}`;
+    const since = Date.parse(req.headers['if-modified-since'] || '');
+    if (since && Math.floor(st.mtimeMs / 1000) * 1000 <= since) {
+      served.push({ path: p, bytes: 0, status: 304, at: Date.now() });
+      res.writeHead(304, headers).end();
+      return;
+    }
+    fs.readFile(file, (err2, data) => {
+      if (err2) {
+        res.writeHead(404).end();
+        return;
+      }
+      served.push({ path: p, bytes: data.length, status: 200, at: Date.now() });
+      res.writeHead(200, headers);
+      res.end(data);
+    });
   });
 });
 await new Promise(ok => server.listen(0, '127.0.0.1', ok));
@@ -103,7 +133,13 @@ async function openPage(viewport) {
     if (r.exceptionDetails) throw new Error(`${expr}: ${r.exceptionDetails.text} ${r.exceptionDetails.exception?.description || ''}`);
     return r.result.value;
   };
-  return { page, read };
+  return { page, read, cdp };
+}
+
+// The nodes a screen reader is given.
+async function axTree(s) {
+  const { nodes } = await s.cdp.send('Accessibility.getFullAXTree');
+  return nodes.filter(n => !n.ignored).map(n => ({ role: n.role?.value, name: n.name?.value || '' }));
 }
 
 async function ready(read, ms = 30000) {
@@ -214,27 +250,98 @@ async function run() {
   const phone = { width: 393, height: 851, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true };
   const s = await openPage(phone);
   s.viewport = phone;
+  maxAge = 600;  // as a host that lets browsers keep files for ten minutes
+  // The book's first narration is dropped once on its way, as on a patchy link.
+  refuseOnce.push('/bundle/audio/');
   const t0 = Date.now();
   await s.page.goto(origin + '/');
   check(await ready(s.read), `the app starts (${Date.now() - t0} ms to the first frame)`);
   const firstBytes = served.reduce((n, f) => n + f.bytes, 0);
-  check(!served.some(f => f.path.startsWith('/bundle/audio/')), `no audio fetched before the first frame (${(firstBytes / 1e6).toFixed(2)} MB fetched)`);
-  await sleep(1500);
+  const largest = served.slice().sort((a, b) => b.bytes - a.bytes).slice(0, 4).map(f => `${f.path} ${(f.bytes / 1e3).toFixed(0)} kB`).join(', ');
+  check(firstBytes <= 1.5e6, `at most 1.5 MB before the first frame (${(firstBytes / 1e6).toFixed(2)} MB in ${served.length} files; ${largest})`);
+  check(!served.some(f => f.path.startsWith('/bundle/audio/')), 'no audio fetched before the first frame');
+  const boot = await s.read(`({ at: zelvaroProbe.progressAt, bytes: document.getElementById('boot-bytes').textContent,
+    gone: document.getElementById('boot').hidden })`);
+  check(boot.at > 0 && boot.at < 1000 && /MB/.test(boot.bytes) && boot.gone,
+        `the progress bar counted the bytes ${boot.at.toFixed(0)} ms after the page opened (${boot.bytes}) and went at the first frame`);
   await shotChecked(s, '1-start');
+  // The page used to ask for the whole book's audio 1.5 s after start.
+  await sleep(3000);
+  check(!served.some(f => f.path.startsWith('/bundle/audio/')), 'no audio is fetched unasked while the start screen shows');
+  const offer = await s.read("document.getElementById('offline').hidden ? '' : document.getElementById('offline-get').textContent");
+  check(/\d MB/.test(offer), `the whole book is offered for offline use with its size (${offer})`);
+  check(await s.read('!navigator.serviceWorker.controller || true') && await until(() => s.read('!!navigator.serviceWorker.controller'), 10000),
+        'the service worker controls the page after the first visit');
+  const twice = Object.entries(served.filter(f => f.status === 200).reduce((m, f) => ({ ...m, [f.path]: (m[f.path] || 0) + 1 }), {}))
+    .filter(([, n]) => n > 1).map(([p]) => p);
+  check(twice.length === 0, `no file is downloaded twice in the first visit (${twice.join(', ') || 'none'}; ${served.filter(f => f.status === 304).length} revalidated)`);
 
   await tapPath(s, 'mcPlay.btnPlay');
   check(await until(async () => (await s.read('zelvaroProbe.dump()')).tree.label === 'main'), 'the start button opens the book');
   check(await until(async () => !!find((await s.read('zelvaroProbe.dump()')).tree, 'btnPlay'), 20000), 'the narration waits for Play');
   check(served.some(f => f.path.startsWith('/bundle/audio/')), "the page's audio was fetched when the page needed it");
+  check(refused.length === 1 && served.some(f => f.path === refused[0].path && f.at > refused[0].at),
+        `the dropped fetch of ${refused[0]?.path} was asked again`);
   await shotChecked(s, '2-page-1', [60, 200, 630, 500]);
   await tapPath(s, 'btnPlay');
   const peak = await until(() => s.read('zelvaroProbe.peak > 0.01 ? zelvaroProbe.peak : 0'), 4000);
   check(peak > 0.01, `the narration is heard after Play (peak ${peak.toFixed(3)})`);
 
+  // Hidden behind another tab the narration plays on, and the book's time follows it: steps
+  // come from timers, as animation frames stop.
+  const before = await s.read('({ t: zelvaroProbe.dump().time, steps: zelvaroProbe.hiddenSteps })');
+  const other = await browser.newPage();
+  await other.bringToFront();
+  const wall0 = Date.now();
+  check(await until(() => s.read("document.visibilityState === 'hidden'"), 3000), 'the app is hidden behind another tab');
+  await sleep(3000);
+  const hidden = await s.read('({ t: zelvaroProbe.dump().time, steps: zelvaroProbe.hiddenSteps, peak: zelvaroProbe.peak })');
+  const wall = Date.now() - wall0;
+  check(hidden.steps - before.steps > 20 && Math.abs((hidden.t - before.t) - wall) < 800,
+        `hidden, the runtime keeps time (${(hidden.t - before.t).toFixed(0)} ms of book time in ${wall} ms, ${hidden.steps - before.steps} steps)`);
+  await other.close();
+  await s.page.bringToFront();
+  check(await until(() => s.read("document.visibilityState === 'visible'"), 3000), 'the app shows again');
+
   await swipe(s, 120, 700, 650, 700);
   check(await until(async () => (await pageText(s)) === '02'), `a rightward swipe turns to page 2 (page ${await pageText(s)})`);
   await sleep(600);
   await shotChecked(s, '3-page-2', [60, 200, 630, 500]);
+
+  // The keys turn pages (the book reads right to left: the left arrow is the next page).
+  for (const [key, want] of [['ArrowLeft', '03'], ['PageUp', '02'], ['PageDown', '03'], ['ArrowRight', '02']]) {
+    await s.page.keyboard.press(key);
+    check(await until(async () => (await pageText(s)) === want), `${key} turns to page ${want} (page ${await pageText(s)})`);
+    await sleep(400);
+  }
+
+  // What a screen reader gets: the page as a heading, its Urdu text, and labelled buttons that
+  // Tab reaches and Enter presses.
+  const ax = await axTree(s);
+  const heading = ax.find(n => n.role === 'heading');
+  const urdu = await s.read("[...document.querySelectorAll('#mirror p[lang=ur]')].map(p => p.dir + ':' + p.textContent)");
+  const book = (await s.read('zelvaroProbe.dump()')).tree;
+  const shown = [];
+  (function texts(n) { if (n.visible === false) return; if (typeof n.text === 'string' && n.text.length > 8) shown.push(n.text); (n.children || []).forEach(texts); })(book);
+  check(heading && heading.name === 'صفحہ 2', `the accessibility tree has the page's heading (${heading && heading.name})`);
+  check(shown.length > 0 && shown.every(t => ax.some(n => n.name === t)) && urdu.length > 0 && urdu.every(u => u.startsWith('rtl:')),
+        `the accessibility tree holds the page's texts, Urdu right to left (${shown.length} texts, ${urdu.length} Urdu paragraphs)`);
+  const unlabelled = ax.filter(n => n.role === 'button' && !n.name);
+  check(ax.filter(n => n.role === 'button').length >= 3 && unlabelled.length === 0, 'every control is a labelled button');
+  const lang = await s.read("[document.documentElement.lang, document.documentElement.dir, document.querySelector('meta[name=viewport]').content]");
+  check(lang[0] === 'ur' && lang[1] === 'rtl' && !/user-scalable=no|maximum-scale/.test(lang[2]), `the page is Urdu, right to left, and may be zoomed (${lang.join(' | ')})`);
+  let reached = '';
+  for (let i = 0; i < 20 && reached !== 'btnNext'; i++) {
+    await s.page.keyboard.press('Tab');
+    reached = await s.read('document.activeElement && document.activeElement.dataset.name || ""');
+  }
+  check(reached === 'btnNext', 'Tab reaches the next-page button');
+  await s.page.keyboard.press('Enter');
+  check(await until(async () => (await pageText(s)) === '03'), `Enter on it turns the page (page ${await pageText(s)})`);
+  await sleep(400);
+  await s.page.keyboard.press('ArrowRight');
+  await until(async () => (await pageText(s)) === '02');
+  await s.read('document.activeElement && document.activeElement.blur()');
 
   await tapPath(s, 'btnPage');
   check(await until(async () => !!find((await s.read('zelvaroProbe.dump()')).tree, 'mcPageDialog')), 'the page dialog opens');
@@ -248,12 +355,21 @@ async function run() {
   await sleep(600);
   await shotChecked(s, '4-page-5');
 
-  // A bookmark on page 5, kept in the browser's storage.
+  // A bookmark on page 5, kept in the browser's storage, first with the storage full: every
+  // write's transaction aborts, as IndexedDB does over its quota (Chromium's quota override had
+  // no effect on the quota the page sees here). The failed save is said and tried again.
+  await s.read(`(() => { const put = IDBObjectStore.prototype.put; window.fixtureRestore = () => { IDBObjectStore.prototype.put = put; };
+    IDBObjectStore.prototype.put = function (...a) { const r = put.apply(this, a); this.transaction.abort(); return r; }; })()`);
   const marker = async () => find((await s.read('zelvaroProbe.dump()')).tree, 'mcCon.mcBookMe.mcBookMark')?.node.label;
   check(await until(async () => (await marker()) === 'gray'), 'page 5 is not marked yet');
   await tapPath(s, 'mcCon.mcBookMe.mcBookMark');
   check(await until(async () => (await marker()) === 'red'), 'a tap on the marker marks page 5');
   check(await until(async () => (await s.read('zelvaroProbe.dump()')).statics.arrBookMe[5] === true), 'the flag is set');
+  const full = await until(() => s.read('zelvaroProbe.saves.failed > 0 && !document.getElementById("notice").hidden && zelvaroProbe.notices.at(-1)'), 12000);
+  check(!!full, `a save into full storage is said on screen (${full})`);
+  const okBefore = await s.read('zelvaroProbe.saves.ok');
+  await s.read('fixtureRestore()');
+  check(await until(() => s.read(`zelvaroProbe.saves.ok > ${okBefore}`), 15000), 'with room again the save is tried again and succeeds');
 
   // The browser's back is the application's Back: a page back, and the app stays.
   await s.page.goBack();
@@ -287,8 +403,13 @@ async function run() {
   await sleep(100);
   await tapPath(s, 'mcPageDialog.txtPage');
   await sleep(100);
-  await s.page.keyboard.type('5');
+  // A composing keyboard: the digits are composed, then committed, and typed once.
+  await s.cdp.send('Input.imeSetComposition', { text: '0', selectionStart: 1, selectionEnd: 1 });
+  await s.cdp.send('Input.imeSetComposition', { text: '05', selectionStart: 2, selectionEnd: 2 });
+  await s.cdp.send('Input.insertText', { text: '05' });
   await sleep(100);
+  const typed = find((await s.read('zelvaroProbe.dump()')).tree, 'mcPageDialog.txtPage')?.node.text;
+  check(typed === '05', `a composing keyboard types the page number once (${typed})`);
   await tapPath(s, 'mcPageDialog.btnGo');
   await until(async () => (await pageText(s)) === '05');
   check(await until(async () => (await marker()) === 'red'), 'the marker is red on page 5 after the reload');
@@ -318,8 +439,36 @@ async function run() {
   check(await ready(s.read), 'the app starts again with the network off');
   await sleep(1500);
   await shotChecked(s, '6-offline-start');
+
+  // Offline, a page whose audio was never fetched says so; back online, its audio comes and is
+  // heard.
+  await tapPath(s, 'mcPlay.btnPlay');
+  await until(async () => !!find((await s.read('zelvaroProbe.dump()')).tree, 'btnPage'), 20000);
+  await sleep(300);
+  await tapPath(s, 'btnPage');
+  await until(async () => !!find((await s.read('zelvaroProbe.dump()')).tree, 'mcPageDialog'));
+  await sleep(100);
+  await tapPath(s, 'mcPageDialog.txtPage');
+  await sleep(100);
+  await s.page.keyboard.type('120');
+  await sleep(100);
+  await tapPath(s, 'mcPageDialog.btnGo');
+  check(await until(async () => (await pageText(s)) === '120'), `the dialog goes to page 120 offline (page ${await pageText(s)})`);
+  const missingSaid = await until(() => s.read('!document.getElementById("notice").hidden && document.getElementById("notice").textContent'), 8000);
+  check(!!missingSaid, `offline, the page says its audio is not there (${missingSaid})`);
   offline = false;
   await s.page.setOfflineMode(false);
+  await wcdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  const back = Date.now();
+  check(await until(() => served.some(f => f.path.startsWith('/bundle/audio/') && f.at > back), 8000), 'back online, the audio is fetched again');
+  await until(() => s.read('zelvaroProbe.fetching() === 0'), 10000);
+  await until(async () => !!find((await s.read('zelvaroProbe.dump()')).tree, 'btnPlay'), 10000);
+  await sleep(300);
+  await s.read('zelvaroProbe.peak = 0');
+  await tapPath(s, 'btnPlay');
+  const peak120 = await until(() => s.read('zelvaroProbe.peak > 0.01 ? zelvaroProbe.peak : 0'), 6000);
+  check(peak120 > 0.01, `page 120 is heard once its audio came (peak ${peak120.toFixed(3)})`);
+  if (!(peak120 > 0.01)) console.log(JSON.stringify((await s.read('zelvaroProbe.dump()')).sound), served.filter(f => f.at > back).map(f => f.path).join(' '), await s.read('zelvaroProbe.notices.join(" | ")'));
   await s.page.close();
 
   // The same states at one pixel a stage unit, against the native build's shots.
@@ -329,9 +478,36 @@ async function run() {
   await f.page.goto(origin + '/');
   await ready(f.read);
   await sleep(3000);
-  compareWithNative(await f.page.screenshot(), nativeStart, 'the start screen');
+  // The canvas as presented, without the page's own controls above it.
+  const canvasPng = async () => Buffer.from((await f.read("document.getElementById('stage').toDataURL('image/png')")).split(',')[1], 'base64');
+  compareWithNative(await canvasPng(), nativeStart, 'the start screen');
   await tapPath(f, 'mcPlay.btnPlay');
   await sleep(3000);
-  compareWithNative(await f.page.screenshot(), nativeMain, 'page 1 waiting for Play');
+  compareWithNative(await canvasPng(), nativeMain, 'page 1 waiting for Play');
   await f.page.close();
+
+  // An update on a host that sends max-age (sent since the start): the site is switched to a
+  // new build; the first start finds the new worker and offers a reload, the second runs it.
+  const u = await openPage(phone);
+  await u.page.goto(origin + '/');
+  await ready(u.read);
+  const oldVersion = await u.read('zelvaroProbe.version');
+  const siteB = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvaro-site-b-'));
+  fs.cpSync(site, siteB, { recursive: true });
+  const newVersion = 'ffff' + oldVersion.slice(4);
+  const listing = path.join(siteB, 'files.json.gz');
+  fs.writeFileSync(listing, zlib.gzipSync(zlib.gunzipSync(fs.readFileSync(listing)).toString().replaceAll(oldVersion, newVersion)));
+  const swFile = path.join(siteB, 'sw.js');
+  fs.writeFileSync(swFile, fs.readFileSync(swFile, 'utf8').replaceAll(oldVersion, newVersion));
+  siteRoot = siteB;
+  await u.page.reload();
+  await ready(u.read);
+  check(await until(() => u.read('!!zelvaroProbe.updateOffered && !document.getElementById("reload").hidden'), 15000), 'a waiting new version is offered as a reload');
+  await u.page.reload();
+  await ready(u.read);
+  const got = await u.read('zelvaroProbe.version');
+  check(got === newVersion, `under max-age=${maxAge} the second start runs the new build (${got}, was ${oldVersion})`);
+  await u.page.close();
+  siteRoot = site;
+  fs.rmSync(siteB, { recursive: true, force: true });
 }

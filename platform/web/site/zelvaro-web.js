@@ -1,17 +1,20 @@
-// The page around the module: fetches the bundle, presents the runtime's frames on the canvas,
-// turns touch, mouse, keys and the browser's back into the runtime's input, plays the mixer
-// through Web Audio and provides the services the module asks for (Module.zelvaro.*).
+// The page around the module: fetches the module and the bundle (showing how far it has come),
+// presents the runtime's frames on the canvas, turns touch, mouse, keys and the browser's back
+// into the runtime's input, plays the mixer through Web Audio, keeps a copy of the page for
+// screen readers and provides the services the module asks for (Module.zelvaro.*).
 'use strict';
 (function () {
-  const canvas = document.getElementById('stage');
+  const $ = id => document.getElementById(id);
+  const canvas = $('stage');
   const ctx = canvas.getContext('2d', { alpha: false });
-  const statusEl = document.getElementById('status');
-  const typing = document.getElementById('typing');
-  const dialogEl = document.getElementById('dialog');
+  const typing = $('typing');
+  const dialogEl = $('dialog');
   const verbose = new URLSearchParams(location.search).has('verbose');
   const KEY = { back: 1, menu: 2, search: 3, enter: 4, backspace: 5, character: 6 };
+  const MB = n => (n / 1e6).toLocaleString('ur', { maximumFractionDigits: 1 }) + ' MB';
 
   let files = null;
+  let cacheName = '';
   let running = false;
   let timer = 0;
   let rafPending = false;
@@ -19,16 +22,17 @@
   let audio = null;
   let wantAwake = false;
   let wakeLock = null;
-  let syncing = false;
-  let syncAgain = false;
   let leaving = false;
   const fetching = new Set();
+  const arrived = new Map();  // bytes fetched before the worker took over, for its cache
 
   // What the tests read: the loudest recent output sample, the frames presented, the state as
   // the driver dumps it, where a stage point is on the page, and the stage as a PNG.
   const probe = (window.zelvaroProbe = {
-    peak: 0, frames: 0, steps: 0, next: 0, firstFrameAt: 0, startMs: 0, presentedAt: 0, releasedAt: 0, shares: [], opened: [], ready: false,
+    peak: 0, frames: 0, steps: 0, hiddenSteps: 0, next: 0, firstFrameAt: 0, startMs: 0, presentedAt: 0, releasedAt: 0,
+    progressAt: 0, shares: [], opened: [], notices: [], saves: { ok: 0, failed: 0 }, version: '', ready: false,
     dump: () => JSON.parse(Module.UTF8ToString(Module._zl_dump())),
+    fetching: () => fetching.size,
     toClient(x, y) {
       const r = canvas.getBoundingClientRect(), info = Module._zl_frame_info;
       const scale = info(2) / info(4);  // canvas pixels per stage unit
@@ -44,20 +48,42 @@
     },
   });
 
-  function setStatus(text) {
-    statusEl.textContent = text || '';
-    statusEl.style.display = text ? 'flex' : 'none';
-  }
-
   function log(text) {
     if (verbose) console.log('zelvaro: ' + text);
   }
 
+  // ---- what the reader is told: the start's progress, and short notices ----
+  const boot = $('boot');
+  function progress(done, total) {
+    const share = total > 0 ? Math.min(1, done / total) : 0;
+    $('boot-fill').style.width = (100 * share).toFixed(1) + '%';
+    boot.setAttribute('aria-valuenow', String(Math.round(100 * share)));
+    $('boot-bytes').textContent = `${MB(done)} / ${MB(total)}`;
+    if (!probe.progressAt) probe.progressAt = performance.now();
+  }
+  function bootFailed(text) {
+    $('boot-text').textContent = text;
+    boot.classList.add('failed');
+  }
+
+  const noticeEl = $('notice');
+  let noticeTimer = 0;
+  // One line at the bottom for a few seconds; the same text again only renews it.
+  function notice(text, ms = 6000) {
+    probe.notices.push(text);
+    noticeEl.textContent = text;
+    noticeEl.hidden = false;
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(() => { noticeEl.hidden = true; }, ms);
+  }
+
   // ---- the loop: a step when something is due, otherwise asleep until an event ----
+  // A hidden tab gets no animation frames: a timer steps it then, so time follows the sound.
   function wake() {
     if (!running || rafPending) return;
     rafPending = true;
-    requestAnimationFrame(frame);
+    if (document.visibilityState === 'hidden') setTimeout(frame, 0);
+    else requestAnimationFrame(frame);
   }
 
   function frame() {
@@ -69,14 +95,18 @@
     }
     const next = Module._zl_step(performance.now());
     probe.steps++;
+    if (document.visibilityState === 'hidden') probe.hiddenSteps++;
     probe.next = next;
     present();
     fetchMissing();
     followAudio();
     followTyping();
+    followPage();
     if (next < 0) return;
-    if (next <= 4) wake();
-    else timer = setTimeout(() => { timer = 0; wake(); }, next - 2);
+    // Hidden, an animation's every-frame step is a 60 Hz timer instead.
+    const hidden = document.visibilityState === 'hidden';
+    if (next <= 4 && !hidden) wake();
+    else timer = setTimeout(() => { timer = 0; wake(); }, Math.max(hidden ? 16 : 0, next - 2));
   }
 
   function present() {
@@ -107,11 +137,21 @@
     wake();
   }
 
-  // ---- files: the bundle's pages' audio arrives when a page needs it ----
-  async function download(rel) {
-    const res = await fetch('bundle/' + rel);
-    if (!res.ok) throw new Error(rel + ': ' + res.status);
-    return new Uint8Array(await res.arrayBuffer());
+  // ---- files ----
+  // A file of the site, its bytes counted as they come; a .gz one inflated.
+  async function download(url, onBytes) {
+    const res = await fetch(url);
+    if (!res.ok) throw new Error(url + ': ' + res.status);
+    let body = res.body;
+    if (onBytes) {
+      const counter = new TransformStream({ transform(chunk, c) { onBytes(chunk.byteLength); c.enqueue(chunk); } });
+      body = body.pipeThrough(counter);
+    }
+    const raw = new Uint8Array(await new Response(body).arrayBuffer());
+    if (!navigator.serviceWorker || !navigator.serviceWorker.controller) arrived.set(url, raw);
+    if (!url.endsWith('.gz')) return raw;
+    const plain = new Blob([raw]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return new Uint8Array(await new Response(plain).arrayBuffer());
   }
 
   function store(rel, bytes) {
@@ -120,27 +160,65 @@
     FS.writeFile(path, bytes);
   }
 
-  async function fetchFile(rel) {
-    store(rel, await download(rel));
-  }
-
-  // What the first paint needs is fetched at once, while the module itself downloads.
-  const firstFiles = fetch('files.json').then(r => r.json()).then(list => {
+  // The module and what the first paint needs are fetched at once, with one progress bar.
+  let doneBytes = 0, totalBytes = 0;
+  const counted = n => { doneBytes += n; progress(doneBytes, totalBytes); };
+  const listed = download('files.json.gz').then(bytes => JSON.parse(new TextDecoder().decode(bytes))).then(list => {
     files = list;
-    return Promise.all(list.eager.map(rel => download(rel).then(bytes => [rel, bytes])));
+    probe.version = list.version;
+    cacheName = 'zelvaro-' + list.version;
+    totalBytes = list.module.bytes + list.first.reduce((n, rel) => n + list.files[rel].bytes, 0);
+    progress(0, totalBytes);
+    return list;
   });
+  const firstFiles = listed.then(list => Promise.all(list.first.map(rel =>
+    download(list.files[rel].url, counted).then(bytes => [rel, bytes]))));
+  const moduleBytes = listed.then(list => download(list.module.url, counted));
 
+  // Pictures and audio the module asks for; a failed one is asked again with a growing wait,
+  // and at once when the browser is back online.
+  const retries = new Map();  // rel -> { attempt, timer }
   function fetchMissing() {
     const list = Module.UTF8ToString(Module._zl_missing_files());
-    for (const rel of list.split('\n')) {
-      if (!rel || fetching.has(rel)) continue;
-      fetching.add(rel);
-      fetchFile(rel)
-        .then(() => withString(rel, p => Module._zl_file_arrived(p)))
-        .catch(e => console.warn('zelvaro: cannot fetch ' + rel + ': ' + e.message))
-        .finally(() => { fetching.delete(rel); wake(); });
-    }
+    for (const rel of list.split('\n')) if (rel) fetchLater(rel, 0);
   }
+  function fetchLater(rel, ms) {
+    if (fetching.has(rel)) return;
+    const entry = files && files.files[rel];
+    if (!entry) return;  // not on the site (a twice-size render that was never made)
+    fetching.add(rel);
+    setTimeout(() => fetchNow(rel, entry), ms);
+  }
+  function fetchNow(rel, entry) {
+    const r = retries.get(rel);
+    if (r) clearTimeout(r.timer);
+    download(entry.url)
+      .then(bytes => {
+        store(rel, bytes);
+        retries.delete(rel);
+        withString(rel, p => Module._zl_file_arrived(p));
+      })
+      .catch(e => {
+        const attempt = (retries.get(rel)?.attempt || 0) + 1;
+        const wait = Math.min(30000, 1000 * 2 ** (attempt - 1));
+        log(`cannot fetch ${rel} (${e.message}); again in ${wait} ms`);
+        if (rel.startsWith('audio/')) notice('اس صفحے کی آواز ابھی نہیں آ سکی: انٹرنیٹ سے جڑنے پر سنائی دے گی۔');
+        const timer = setTimeout(() => { fetching.delete(rel); fetchLater(rel, 0); }, wait);
+        retries.set(rel, { attempt, timer, entry });
+        return 'failed';
+      })
+      .then(failed => {
+        if (failed !== 'failed') fetching.delete(rel);
+        wake();
+      });
+  }
+  window.addEventListener('online', () => {
+    for (const [rel, r] of retries) {
+      clearTimeout(r.timer);
+      fetching.delete(rel);
+      fetchLater(rel, 0);
+    }
+  });
 
   function withString(text, fn) {
     const n = Module.lengthBytesUTF8(text) + 1;
@@ -191,15 +269,40 @@
     wake();
   }
 
+  // A tap on a stage element by its instance name, as a finger would give it.
+  function press(box) {
+    const info = Module._zl_frame_info;
+    const scale = info(2) / info(4);
+    const x = info(0) + (box[0] + box[2] / 2) * scale, y = info(1) + (box[1] + box[3] / 2) * scale;
+    Module._zl_pointer(0, x, y);
+    Module._zl_pointer(2, x, y);
+    startAudio();
+    wake();
+  }
+  function pressNamed(name) {
+    const b = mirrorButtons.get(name);
+    if (!b) return false;
+    press(b);
+    return true;
+  }
+
+  // The book reads right to left: the left arrow is the next page.
+  const TURN = { ArrowLeft: 'btnNext', PageDown: 'btnNext', ArrowRight: 'btnPrev', PageUp: 'btnPrev' };
   window.addEventListener('keydown', e => {
-    if (!running || dialogEl.open) return;
+    if (!running || dialogEl.open || e.isComposing || e.keyCode === 229) return;
+    if (TURN[e.key] && e.target !== typing && pressNamed(TURN[e.key])) {
+      e.preventDefault();
+      return;
+    }
+    // A control of the page's copy takes its own Enter and Space (a click).
+    if (e.target instanceof HTMLButtonElement && (e.key === 'Enter' || e.key === ' ')) return;
     let code = 0, ch = 0;
     if (e.key === 'Escape') code = KEY.back;
     else if (e.key === 'ContextMenu') code = KEY.menu;
     else if (e.key === 'F3') code = KEY.search;
     else if (e.key === 'Enter') { code = KEY.enter; ch = 13; }
     else if (e.key === 'Backspace') { code = KEY.backspace; ch = 8; }
-    else if (e.key.length === 1 && !e.ctrlKey && !e.metaKey && e.target !== typing) {
+    else if (e.key.length === 1 && !e.ctrlKey && !e.metaKey && e.target !== typing && !(e.target instanceof HTMLButtonElement)) {
       code = KEY.character;
       ch = e.key.codePointAt(0);
     }
@@ -208,11 +311,23 @@
     startAudio();
     sendKey(code, ch);
   });
-  // The phone's keyboard types into a hidden field while a text of the stage has the focus.
-  typing.addEventListener('input', () => {
+  // The phone's keyboard types into a hidden field while a text of the stage has the focus. A
+  // composing keyboard sends the text once, when the composition ends; what it typed while
+  // composing is not typed again.
+  let composing = false;
+  typing.addEventListener('compositionstart', () => { composing = true; });
+  typing.addEventListener('compositionend', () => {
+    composing = false;
+    flushTyping();
+  });
+  typing.addEventListener('input', e => {
+    if (composing || e.isComposing) return;
+    flushTyping();
+  });
+  function flushTyping() {
     for (const c of typing.value) sendKey(KEY.character, c.codePointAt(0));
     typing.value = '';
-  });
+  }
 
   function followTyping() {
     const want = !!Module._zl_wants_text();
@@ -231,6 +346,76 @@
     history.pushState({ zelvaro: 'app' }, '');
     sendKey(KEY.back, 0);
   });
+
+  // ---- the page's copy for screen readers: its texts and a labelled button per control ----
+  const mirror = $('mirror');
+  const LABELS = {
+    btnPlay: 'آواز چلائیں', btnPause: 'آواز روکیں', btnNext: 'اگلا صفحہ', btnPrev: 'پچھلا صفحہ',
+    btnPage: 'صفحہ نمبر پر جائیں', btnBack: 'واپس', btnGo: 'جائیں', btnHelp: 'مدد اور معلومات',
+    btnShareToFriends: 'دوستوں کو بھیجیں', btnYes: 'ہاں', btnNo: 'نہیں', btnClose: 'بند کریں',
+  };
+  const mirrorButtons = new Map();
+  let mirroredVersion = -1, mirrorDue = 0, mirrorText = '';
+  function followPage() {
+    const v = Module._zl_version();
+    if (v === mirroredVersion) return;
+    // At most a few times a second: an animation changes the version every frame.
+    if (mirrorDue) return;
+    mirrorDue = setTimeout(() => {
+      mirrorDue = 0;
+      mirroredVersion = Module._zl_version();
+      buildMirror(JSON.parse(Module.UTF8ToString(Module._zl_page_mirror())));
+    }, 250);
+  }
+  function buildMirror(m) {
+    mirrorButtons.clear();
+    for (const b of m.buttons || []) mirrorButtons.set(b.name, b.box);
+    const key = JSON.stringify([m.texts.map(t => t.text), [...mirrorButtons.keys()]]);
+    if (key === mirrorText) return;
+    mirrorText = key;
+    const focused = document.activeElement && document.activeElement.dataset.name;
+    const texts = m.texts || [];
+    const page = texts.find(t => t.name === 'txtPage' && /^[0-9]+$/.test(t.text));
+    mirror.textContent = '';
+    const h = document.createElement('h1');
+    h.textContent = page ? `صفحہ ${Number(page.text)}` : document.title;
+    mirror.appendChild(h);
+    for (const t of texts) {
+      if (t === page) continue;
+      const p = document.createElement('p');
+      p.lang = t.lang;
+      p.dir = t.lang === 'en' ? 'ltr' : 'rtl';
+      p.textContent = t.text;
+      mirror.appendChild(p);
+    }
+    const nav = document.createElement('nav');
+    nav.setAttribute('aria-label', 'کتاب کے بٹن');
+    for (const [name] of mirrorButtons) {
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.dataset.name = name;
+      b.textContent = LABELS[name] || name.replace(/^btn/, '');
+      b.addEventListener('click', () => pressNamed(name));
+      nav.appendChild(b);
+      if (name === focused) setTimeout(() => b.focus(), 0);
+    }
+    mirror.appendChild(nav);
+    mediaTitle(page ? `صفحہ ${Number(page.text)}` : 'Zelvaro');
+  }
+
+  // ---- the lock screen's player: the page's title with Play and Pause ----
+  function mediaTitle(title) {
+    if (!('mediaSession' in navigator) || !window.MediaMetadata) return;
+    if (navigator.mediaSession.metadata && navigator.mediaSession.metadata.title === title) return;
+    navigator.mediaSession.metadata = new MediaMetadata({ title, artist: 'Zelvaro',
+      artwork: [{ src: 'icon-512.png', sizes: '512x512', type: 'image/png' }] });
+  }
+  if ('mediaSession' in navigator) {
+    try {
+      navigator.mediaSession.setActionHandler('play', () => { pressNamed('btnPlay'); });
+      navigator.mediaSession.setActionHandler('pause', () => { pressNamed('btnPause'); });
+    } catch (e) {}
+  }
 
   // ---- sound: Web Audio pulls the mixer's frames ----
   function makeAudio() {
@@ -257,6 +442,8 @@
         told = true;
         Module._zl_audio_started();
       }
+      // Hidden, the timers that step the runtime may be slowed: each pull steps it too.
+      if (document.visibilityState === 'hidden') wake();
     };
     node.connect(ac.destination);
     // Each start of the context is a new device to the module's clock.
@@ -280,6 +467,7 @@
       startAudio();
     }
     wanted = want;
+    if ('mediaSession' in navigator) navigator.mediaSession.playbackState = want ? 'playing' : 'paused';
     followWakeLock(want);
   }
 
@@ -297,7 +485,11 @@
       wakeLock = null;
     }
   }
-  document.addEventListener('visibilitychange', wake);
+  document.addEventListener('visibilitychange', () => {
+    // A frame asked of a hidden tab never comes: ask again the way that now works.
+    rafPending = false;
+    wake();
+  });
 
   // ---- services ----
   function dialog(title, message, buttons) {
@@ -372,20 +564,58 @@
   function exit() {
     running = false;
     leaving = true;
-    setStatus('Zelvaro');
     // Out of our two history entries; an installed app closes, a tab goes back.
     history.go(-2);
   }
 
+  // ---- the store in the browser's storage (IndexedDB) ----
+  // A save that fails (storage full, the transaction aborted, or never answered) is said once
+  // and tried again with a growing wait; the marks stay in the module meanwhile. Another tab's
+  // save is read in before this tab writes, so neither loses the other's marks.
+  const SAVE_TIMEOUT_MS = 4000;
+  let syncing = false, syncAgain = false, saveWait = 0, saveRetry = 0, saveFailedSaid = false;
+  let storeUsable = true;
+  const channel = window.BroadcastChannel ? new BroadcastChannel('zelvaro-store') : null;
+
+  function syncfs(populate) {
+    return new Promise((done, fail) => {
+      const t = setTimeout(() => fail(new Error('no answer from the browser\'s storage')), SAVE_TIMEOUT_MS);
+      try {
+        FS.syncfs(populate, err => {
+          clearTimeout(t);
+          if (err) fail(err instanceof Error ? err : new Error(String(err.message || err.errno || err)));
+          else done();
+        });
+      } catch (e) {
+        clearTimeout(t);
+        fail(e);
+      }
+    });
+  }
+
   function persist() {
+    if (!storeUsable) return;
     if (syncing) {
       syncAgain = true;
       return;
     }
     syncing = true;
-    FS.syncfs(false, err => {
+    clearTimeout(saveRetry);
+    syncfs(false).then(() => {
+      probe.saves.ok++;
+      saveWait = 0;
+      if (saveFailedSaid) notice('نشانات محفوظ ہو گئے۔');
+      saveFailedSaid = false;
+      if (channel) channel.postMessage({ saved: Date.now() });
+    }, err => {
+      probe.saves.failed++;
+      console.warn('zelvaro: the store could not be kept: ' + err.message);
+      if (!saveFailedSaid) notice('نشانات محفوظ نہیں ہو سکے (جگہ کم ہے؟)۔ دوبارہ کوشش جاری ہے۔', 10000);
+      saveFailedSaid = true;
+      saveWait = Math.min(60000, saveWait ? saveWait * 2 : 2000);
+      saveRetry = setTimeout(persist, saveWait);
+    }).finally(() => {
       syncing = false;
-      if (err) console.warn('zelvaro: the store could not be kept: ' + err);
       if (syncAgain) {
         syncAgain = false;
         persist();
@@ -393,49 +623,149 @@
     });
   }
 
+  // Another tab saved: its files are read into this tab's copy, which the store reads under its
+  // lock before each write and merges its own changes into.
+  if (channel) {
+    channel.onmessage = () => {
+      if (!running || !storeUsable) return;
+      syncfs(true).then(wake,
+        e => console.warn('zelvaro: cannot read the other tab\'s save: ' + e.message));
+    };
+  }
+
+  // ---- the book offline: the reader asks, or the browser says data costs nothing here ----
+  const offlineBox = $('offline');
+  const offlineButton = $('offline-get');
+  const offlineBar = $('offline-bar');
+  async function missingForOffline(cache) {
+    const out = [];
+    for (const rel of files.pictures.concat(files.audio)) {
+      const url = files.files[rel].url;
+      if (!(await cache.match(url))) out.push([rel, url, files.files[rel].bytes]);
+    }
+    return out;
+  }
+  async function offerOffline() {
+    if (!('caches' in window)) return;
+    const cache = await caches.open(cacheName);
+    const missing = await missingForOffline(cache);
+    if (!missing.length) return;
+    const bytes = missing.reduce((n, m) => n + m[2], 0);
+    offlineButton.textContent = `پوری کتاب آف لائن کے لیے محفوظ کریں (${MB(bytes)})`;
+    offlineBox.hidden = false;
+    offlineButton.onclick = () => keepBookOffline();
+    $('offline-later').onclick = () => { if (!keeping) offlineBox.hidden = true; };
+    const c = navigator.connection;
+    if (c && c.saveData === false && (c.type === 'wifi' || c.type === 'ethernet')) keepBookOffline();
+  }
+  let keeping = false;
+  async function keepBookOffline() {
+    if (keeping) return;
+    keeping = true;
+    offlineButton.disabled = true;
+    offlineBar.hidden = false;
+    const cache = await caches.open(cacheName);
+    const missing = await missingForOffline(cache);
+    const total = missing.reduce((n, m) => n + m[2], 0);
+    let done = 0;
+    for (const [, url, size] of missing) {
+      try {
+        const res = await fetch(url);
+        if (!res.ok) throw new Error(url + ': ' + res.status);
+        // Through the worker the response is in its cache already; before it, put it there.
+        if (!navigator.serviceWorker || !navigator.serviceWorker.controller) await cache.put(url, res);
+        else await res.arrayBuffer();
+      } catch (e) {
+        notice('کتاب پوری محفوظ نہیں ہو سکی: انٹرنیٹ سے جڑ کر دوبارہ دبائیں۔');
+        offlineButton.disabled = false;
+        offlineBar.hidden = true;
+        keeping = false;
+        return;
+      }
+      done += size;
+      offlineBar.value = total ? done / total : 1;
+    }
+    offlineBox.hidden = true;
+    keeping = false;
+    notice('پوری کتاب آف لائن کے لیے محفوظ ہو گئی۔');
+  }
+
   // ---- start-up ----
-  async function boot() {
-    setStatus('…');
+  function instantiateWasm(imports, received) {
+    moduleBytes
+      .then(bytes => WebAssembly.instantiate(bytes, imports))
+      .then(r => received(r.instance, r.module))
+      .catch(e => {
+        console.error(e);
+        bootFailed('کتاب نہیں کھل سکی: انٹرنیٹ سے جڑ کر دوبارہ کھولیں۔');
+      });
+    return {};
+  }
+
+  async function boot_() {
     for (const [rel, bytes] of await firstFiles) store(rel, bytes);
     FS.mkdir('/data');
-    FS.mount(IDBFS, {}, '/data');
-    await new Promise(done => FS.syncfs(true, err => {
-      if (err) console.warn('zelvaro: the store could not be read: ' + err);
-      done();
-    }));
+    try {
+      FS.mount(IDBFS, {}, '/data');
+      await syncfs(true);
+    } catch (e) {
+      storeUsable = false;
+      console.warn('zelvaro: the store could not be read: ' + e.message);
+      notice('اس براؤزر میں نشانات محفوظ نہیں رہ سکتے (محفوظ جگہ بند ہے)۔ بند کرنے پر مٹ جائیں گے۔', 12000);
+    }
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
     const t0 = performance.now();
     const ok = Module._zl_start(verbose ? 1 : 0);
     probe.startMs = performance.now() - t0;
     if (!ok) {
-      setStatus('Zelvaro could not start.');
+      bootFailed('کتاب نہیں کھل سکی۔');
       return;
     }
     running = true;
     makeAudio();
     armBack();
-    setStatus('');
+    boot.hidden = true;
     window.addEventListener('resize', resize);
     resize();
     probe.ready = true;
-    // The offline copy is made once the first paint is out, so it does not compete with it.
-    if ('serviceWorker' in navigator && location.protocol !== 'file:') setTimeout(keepOffline, 1500);
+    for (const rel of files.soon) fetchLater(rel, 0);
+    if ('serviceWorker' in navigator && location.protocol !== 'file:') keepOffline();
   }
 
-  function keepOffline() {
-    navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready).then(reg => {
-      // Everything else, for the book offline: cached in the background.
-      if (reg.active) reg.active.postMessage({ cache: files.lazy.map(f => 'bundle/' + f) });
-    }, e => log('no service worker: ' + e));
+  // The worker keeps the app for use offline. What this visit fetched before it ran is handed
+  // to its cache, so nothing is fetched twice; a new version that takes over is offered as a
+  // reload.
+  async function keepOffline() {
+    const hadController = !!navigator.serviceWorker.controller;
+    if (!hadController && 'caches' in window) {
+      const cache = await caches.open(cacheName);
+      for (const [url, bytes] of arrived) await cache.put(url, new Response(bytes));
+    }
+    arrived.clear();
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (!hadController) return;
+      const b = $('reload');
+      b.hidden = false;
+      probe.updateOffered = true;
+    });
+    try {
+      await navigator.serviceWorker.register('sw.js');
+      await navigator.serviceWorker.ready;
+    } catch (e) {
+      log('no service worker: ' + e);
+    }
+    offerOffline().catch(e => log('offline copy: ' + e.message));
   }
+  $('reload').addEventListener('click', () => location.reload());
 
   window.Module = {
     noInitialRun: true,
+    instantiateWasm,
     print: t => console.log(t),
     printErr: t => console.warn(t),
-    onRuntimeInitialized: () => boot().catch(e => {
+    onRuntimeInitialized: () => boot_().catch(e => {
       console.error(e);
-      setStatus('Zelvaro could not start: ' + e.message);
+      bootFailed('کتاب نہیں کھل سکی: ' + e.message);
     }),
     zelvaro: { dialog, openUrl, share, keepAwake, exit, persist, log },
   };
