@@ -8,9 +8,10 @@ bash scripts/build-web-deps.sh build-web/deps
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 cache=()
 [ -d build/speech-cache ] && cache=(-DZELVARO_SPEECH_CACHE="$PWD/build/speech-cache")
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DZELVARO_WEB_DEPS="$PWD/build-web/deps" \
+# Built for size: on a phone the module's download outweighs the few milliseconds -O3 saves.
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=MinSizeRel -DZELVARO_WEB_DEPS="$PWD/build-web/deps" \
   "${cache[@]}" >/dev/null
-cmake --build build-web -j"$(nproc)"
+cmake --build build-web -j"${JOBS:-$(nproc)}"
 if [ "${1:-}" = "--serve" ]; then
   port=${PORT:-8080}
   echo "serving build-web/site on http://localhost:$port/"

@@ -4,8 +4,8 @@
 The characters are every one in the given text files (the document, the credits, the more-apps
 list, the application's sources for the strings it writes itself) plus printable ASCII and both
 sets of Arabic digits, so a number or a name typed on the keyboard still draws. The layout tables
-are kept whole for those characters (every feature, every script), so shaping picks the same
-glyphs as with the full face. Needs fontTools (Debian's python3-fonttools)."""
+keep every script and the features a shaper applies by default for those characters, so
+shaping picks the same glyphs as with the full face. Needs fontTools (Debian's python3-fonttools)."""
 
 import argparse
 import sys
@@ -36,7 +36,8 @@ def characters(sources: list[Path]) -> set[int]:
 
 def subset_font(src: Path, dst: Path, chars: set[int]) -> None:
     options = subset.Options()
-    options.layout_features = ["*"]
+    # fontTools' default features are the ones a shaper applies by itself, which is all the text
+    # engine asks for.
     options.layout_scripts = ["*"]
     options.name_IDs = ["*"]
     options.name_languages = ["*"]

@@ -1,9 +1,10 @@
 // Start-up, first fetch, page turns and memory of the web app in headless Chromium with a
 // phone's profile, against an empty page that fetches and compiles the same module.
 //
-// Usage: node bench/web/measure.mjs [SITE] [RUNS]   (from the project; needs tests/web's
+// Usage: node bench/web/measure.mjs [SITE] [RUNS] [slow]   (from the project; needs tests/web's
 // node_modules: cd tests/web && npm ci). Each run is a fresh browser profile, so nothing is
-// cached; the app and the reference alternate.
+// cached; the app and the reference alternate. With `slow`, the network is a weak phone link
+// (1.6 Mbit/s down, 750 kbit/s up, 150 ms round trip, Chromium's emulation).
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -16,6 +17,7 @@ const require = createRequire(path.join(here, '../../tests/web/package.json'));
 const puppeteer = require('puppeteer-core');
 const site = path.resolve(process.argv[2] || path.join(here, '../../build-web/site'));
 const runs = Number(process.argv[3] || 5);
+const slow = process.argv[4] === 'slow';
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 
 const TYPES = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.wasm': 'application/wasm', '.json': 'application/json' };
@@ -43,6 +45,12 @@ async function withPage(fn) {
   try {
     const page = await browser.newPage();
     await page.setViewport(phone);
+    if (slow) {
+      const cdp = await page.createCDPSession();
+      await cdp.send('Network.enable');
+      await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150,
+        downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
+    }
     return await fn(page);
   } finally {
     await browser.close();
@@ -60,21 +68,25 @@ async function waitFor(page, expr, ms = 30000) {
 }
 
 const median = a => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
-const startCost = [], app = [], empty = [], fetched = [], turns = [], memory = [];
+const startCost = [], app = [], empty = [], fetched = [], emptyFetched = [], progressAt = [], turns = [], memory = [];
 for (let i = 0; i < runs; i++) {
   const order = i % 2 ? ['empty', 'app'] : ['app', 'empty'];
   for (const which of order) {
     if (which === 'empty') {
+      log = [];
       empty.push(await withPage(async page => {
         await page.goto(origin + '/empty.html');
-        return waitFor(page, 'window.firstFrameAt');
+        return waitFor(page, 'window.firstFrameAt', 120000);
       }));
+      emptyFetched.push(log.reduce((n, f) => n + f.bytes, 0));
       continue;
     }
     log = [];
     await withPage(async page => {
       await page.goto(origin + '/');
-      app.push(await waitFor(page, 'window.zelvaroProbe && zelvaroProbe.firstFrameAt'));
+      app.push(await waitFor(page, 'window.zelvaroProbe && zelvaroProbe.firstFrameAt', 120000));
+      // The progress screen is HTML and CSS: its first paint is the first contentful paint.
+      progressAt.push(await page.evaluate("performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? zelvaroProbe.progressAt"));
       startCost.push(await page.evaluate('zelvaroProbe.startMs'));
       fetched.push(log.reduce((n, f) => n + f.bytes, 0));
       // Into the book, then page turns by swipes to pages not seen before.
@@ -104,6 +116,8 @@ const mb = b => (b / 1048576).toFixed(1) + ' MiB';
 console.log(`runs: ${runs} (fresh profile each, app and reference alternating)`);
 console.log(`first frame: app ${median(app).toFixed(0)} ms, empty page with the same module ${median(empty).toFixed(0)} ms, ratio ${(median(app) / median(empty)).toFixed(2)}`);
 console.log(`of which the module's start (document, book, first page): ${median(startCost).toFixed(0)} ms`);
-console.log(`fetched before the first frame: ${(median(fetched) / 1e6).toFixed(2)} MB`);
+console.log(`network: ${slow ? '1.6 Mbit/s, 150 ms round trip' : 'localhost'}`);
+console.log(`progress screen painted: ${median(progressAt).toFixed(0)} ms after the page opened`);
+console.log(`fetched before the first frame: ${(median(fetched) / 1e6).toFixed(2)} MB, the empty page ${(median(emptyFetched) / 1e6).toFixed(2)} MB`);
 console.log(`page turn, release to the new frame on the canvas: median ${median(turns).toFixed(1)} ms, max ${Math.max(...turns).toFixed(1)} ms (${turns.length} turns to new pages)`);
 console.log(`memory after 8 pages: allocated in the module ${mb(median(memory.map(m => m.used)))} of its ${mb(median(memory.map(m => m.wasm)))} heap, JS heap ${mb(median(memory.map(m => m.js)))}`);
