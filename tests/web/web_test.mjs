@@ -195,6 +195,19 @@ async function until(fn, ms = 5000) {
   }
 }
 
+// The page dialog: opened, the number typed on the keyboard, Go. False if it did not open.
+async function typePage(s, digits) {
+  await tapPath(s, 'btnPage');
+  if (!await until(async () => !!find((await s.read('zelvaroProbe.dump()')).tree, 'mcPageDialog'))) return false;
+  await sleep(100);
+  await tapPath(s, 'mcPageDialog.txtPage');
+  await sleep(100);
+  await s.page.keyboard.type(digits);
+  await sleep(100);
+  await tapPath(s, 'mcPageDialog.btnGo');
+  return true;
+}
+
 async function pageText(s) {
   return find((await s.read('zelvaroProbe.dump()')).tree, 'txtPage')?.node.text;
 }
@@ -343,14 +356,7 @@ async function run() {
   await until(async () => (await pageText(s)) === '02');
   await s.read('document.activeElement && document.activeElement.blur()');
 
-  await tapPath(s, 'btnPage');
-  check(await until(async () => !!find((await s.read('zelvaroProbe.dump()')).tree, 'mcPageDialog')), 'the page dialog opens');
-  await sleep(100);
-  await tapPath(s, 'mcPageDialog.txtPage');
-  await sleep(100);
-  await s.page.keyboard.type('5');
-  await sleep(100);
-  await tapPath(s, 'mcPageDialog.btnGo');
+  check(await typePage(s, '5'), 'the page dialog opens');
   check(await until(async () => (await pageText(s)) === '05'), `the dialog goes to page 5 (page ${await pageText(s)})`);
   await sleep(600);
   await shotChecked(s, '4-page-5');
@@ -445,14 +451,7 @@ async function run() {
   await tapPath(s, 'mcPlay.btnPlay');
   await until(async () => !!find((await s.read('zelvaroProbe.dump()')).tree, 'btnPage'), 20000);
   await sleep(300);
-  await tapPath(s, 'btnPage');
-  await until(async () => !!find((await s.read('zelvaroProbe.dump()')).tree, 'mcPageDialog'));
-  await sleep(100);
-  await tapPath(s, 'mcPageDialog.txtPage');
-  await sleep(100);
-  await s.page.keyboard.type('120');
-  await sleep(100);
-  await tapPath(s, 'mcPageDialog.btnGo');
+  await typePage(s, '120');
   check(await until(async () => (await pageText(s)) === '120'), `the dialog goes to page 120 offline (page ${await pageText(s)})`);
   const missingSaid = await until(() => s.read('!document.getElementById("notice").hidden && document.getElementById("notice").textContent'), 8000);
   check(!!missingSaid, `offline, the page says its audio is not there (${missingSaid})`);
