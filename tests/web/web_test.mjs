@@ -121,8 +121,8 @@ console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
 process.exit(failures ? 1 : 0);
 
 // ---- helpers ----
-async function openPage(viewport) {
-  const page = await browser.newPage();
+async function openPage(viewport, context = browser) {
+  const page = await context.newPage();
   page.on('pageerror', e => console.log('page error: ' + e.message));
   page.on('console', m => { if (m.type() === 'error' || m.type() === 'warning') console.log('page: ' + m.text()); });
   await page.setViewport(viewport);
@@ -243,6 +243,7 @@ function compareWithNative(webPng, nativeFile, what) {
     check(false, `${what}: no native shot to compare with`);
     return;
   }
+  fs.writeFileSync(path.join(outDir, 'web-' + path.basename(nativeFile)), webPng);
   const a = readPng(webPng), b = readPng(fs.readFileSync(nativeFile));
   if (!check(a.width === b.width && a.height === b.height, `${what}: ${a.width}x${a.height} like the native shot`)) return;
   // Colour only: the page's canvas is opaque, the shot keeps the stage's alpha.
@@ -472,7 +473,9 @@ async function run() {
 
   // The same states at one pixel a stage unit, against the native build's shots.
   const flat = { width: 750, height: 1334, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
-  const f = await openPage(flat);
+  // A fresh profile: the book would open where the reader left it above.
+  const fresh = await browser.createBrowserContext();
+  const f = await openPage(flat, fresh);
   f.viewport = flat;
   await f.page.goto(origin + '/');
   await ready(f.read);
@@ -484,6 +487,7 @@ async function run() {
   await sleep(3000);
   compareWithNative(await canvasPng(), nativeMain, 'page 1 waiting for Play');
   await f.page.close();
+  await fresh.close();
 
   // An update on a host that sends max-age (sent since the start): the site is switched to a
   // new build; the first start finds the new worker and offers a reload, the second runs it.
