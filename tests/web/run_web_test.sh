@@ -11,5 +11,5 @@ trap 'rm -rf "$data"' EXIT
 printf 'wait 3000\nshot %s/native-start.png\ntap mcPlay.btnPlay\nwait 3000\nshot %s/native-main.png\n' \
   "$out" "$out" | build/zelvaro --headless --bundle build/bundle --data-dir "$data" --script -
 cd tests/web
-[ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund
+[ -d node_modules/puppeteer-core ] && [ -d node_modules/lighthouse ] || npm ci --no-audit --no-fund
 node web_test.mjs "$root/build-web/site" "$out/native-start.png" "$out/native-main.png" "$out"

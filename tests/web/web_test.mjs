@@ -5,6 +5,7 @@
 //
 // Usage: node web_test.mjs SITE NATIVE_START_PNG NATIVE_MAIN_PNG OUTDIR
 import puppeteer from 'puppeteer-core';
+import lighthouse from 'lighthouse';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -513,4 +514,17 @@ async function run() {
   await u.page.close();
   siteRoot = site;
   fs.rmSync(siteB, { recursive: true, force: true });
+
+  // Lighthouse's audit of a first visit on its own phone profile (a slow 4G link and a CPU four
+  // times slower, simulated): accessibility and the installable app are held to their marks;
+  // performance is reported, as the module's start is one long task on such a phone.
+  const l = await browser.newPage();
+  const result = await lighthouse(origin + '/', { output: 'json', logLevel: 'error',
+    onlyCategories: ['accessibility', 'performance', 'pwa', 'best-practices'] }, undefined, l);
+  const scores = Object.fromEntries(Object.entries(result.lhr.categories).map(([k, c]) => [k, c.score]));
+  const line = Object.entries(scores).map(([k, v]) => `${k} ${v}`).join(', ');
+  const failing = Object.values(result.lhr.audits).filter(a => a.scoreDisplayMode === 'binary' && a.score === 0).map(a => a.id);
+  check(scores.accessibility >= 0.95 && scores.pwa === 1 && scores['best-practices'] >= 0.95,
+        `Lighthouse: ${line}${failing.length ? ' (failing: ' + failing.join(', ') + ')' : ''}`);
+  await l.close();
 }
