@@ -74,9 +74,13 @@ TEST(WindowStart, LoadingBeginsWithTheWindowSystemAndARefusalShowsNoWindow) {
     steps.push_back(SDL_WasInit(SDL_INIT_VIDEO) ? "load after SDL_Init" : "load before SDL_Init");
   };
   factory.make = [&](Services) -> std::unique_ptr<Runtime> {
-    // The window and its renderer exist by now, still hidden.
-    SDL_Window* w = SDL_GetWindowFromID(1);
-    for (Uint32 id = 2; !w && id < 16; ++id) w = SDL_GetWindowFromID(id);
+    // The window is made while this runs (a real document takes longer to read than the window
+    // to open): wait for it, then it must still be hidden.
+    SDL_Window* w = nullptr;
+    for (int wait = 0; !w && wait < 400; ++wait) {
+      for (Uint32 id = 1; !w && id < 16; ++id) w = SDL_GetWindowFromID(id);
+      if (!w) SDL_Delay(5);
+    }
     if (!w)
       steps.push_back("make without a window");
     else
