@@ -163,10 +163,14 @@ class RecordedLines(unittest.TestCase):
             with_recitations("sndFalaq_709,2,mcSound1,,\n")(assets)
             done = self.build(assets, tmp / "out", tmp / "cache")
             self.assertEqual(done.returncode, 0, done.stderr)
+            self.assertIn("recitation lines: none recorded, ", done.stdout)
+            synthesised = self.synthesised(done.stdout)
             spoken = self.clip(tmp / "out", "sndFalaq_709")
             write_wav(assets / "recitations" / "sndFalaq_709" / "1.wav", 4.0)
             done = self.build(assets, tmp / "out", tmp / "cache")
             self.assertEqual(done.returncode, 0, done.stderr)
+            self.assertIn("recitation lines: 1 recorded (sndFalaq_709/1), ", done.stdout)
+            self.assertEqual(self.synthesised(done.stdout), synthesised - 1)
             recorded = self.clip(tmp / "out", "sndFalaq_709")
             first_end = recorded["labels"]["_2"] - 1
             # Four seconds from the frame after its label (2), then the pause before the end.
@@ -185,6 +189,10 @@ class RecordedLines(unittest.TestCase):
             self.assertIn("sndTasmia_741", done.stderr)
             self.assertIn(f"line 2 (assets/{P2} arabic[1])", done.stderr)
             self.assertFalse((tmp / "out" / "document.json").exists())
+
+    def synthesised(self, stdout):
+        line = next(x for x in stdout.splitlines() if x.startswith("recitation lines: "))
+        return int(line.rsplit(", ", 1)[1].split()[0])
 
     def clip(self, out, cls):
         doc = json.loads((out / "document.json").read_text(encoding="utf-8"))

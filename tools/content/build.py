@@ -29,6 +29,7 @@ class BuildReport:
     arabic_voice: voice_data.Voice
     symbols: int
     seconds: float
+    recorded: str = ""           # which recitation lines are recorded, which synthesised
 
 
 def gather_symbols(src: Sources, composed: layout.ComposedBook) -> dict[str, Symbol]:
@@ -220,7 +221,7 @@ def build(assets: Path, out: Path, cache: Path, *, workers: int | None = None, s
     return BuildReport(speech_report, drawing_report, total, parts, len(src.book.pages),
                        own_text.check_own_text(src.book), quran.tally(src.book, reference), quoted, arabic_voice,
                        len(symbols),
-                       time.monotonic() - started)
+                       time.monotonic() - started, recitation_audio.recorded_report(rec, assets))
 
 
 def megabytes(n: int) -> str:
@@ -248,6 +249,8 @@ def summary(report: BuildReport) -> list[str]:
                  f"{len(r.whole_surahs)} surahs whole on their pages; {r.dua_lines} lines of supplication hold whole "
                  "texts of the table")
     lines += report.prose_arabic.lines()
+    if report.recorded:
+        lines.append(report.recorded)
     v = report.arabic_voice
     lines.append(f"arabic voice: espeak-ng with our Arabic phoneme table ({v.path}, {v.digest})" if v.ours else
                  "note: the Arabic voice speaks from espeak-ng's installed phoneme table, which has no emphatic "

@@ -108,6 +108,21 @@ def recording(assets: Path, cls: str, n: int) -> Path | None:
     return None
 
 
+def recorded_report(rec: Recitations, assets: Path) -> str:
+    """Which lines of the placed segment clips are recorded, and how many are synthesised."""
+    recorded, synthesised = [], 0
+    for seg in rec.segments:
+        if not seg.page:
+            continue
+        ns = [str(n) for n in range(1, len(seg.texts) + 1) if recording(assets, seg.cls, n)]
+        synthesised += len(seg.texts) - len(ns)
+        if ns:
+            recorded.append(f"{seg.cls}/{','.join(ns)}")
+    lines = sum(len(seg.texts) for seg in rec.segments if seg.page)
+    done = f"{lines - synthesised} recorded ({' '.join(recorded)})" if recorded else "none recorded"
+    return f"recitation lines: {done}, {synthesised} synthesised"
+
+
 def segment_audio(seg: Segment, src: Sources, cache: Path, fps: int, bitrate: int, file: str) -> SegmentAudio:
     assets = src.assets
     inputs = []
