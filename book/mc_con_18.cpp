@@ -1,5 +1,6 @@
 #include "book/mc_con_18.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "shell/const.h"
@@ -10,6 +11,10 @@ namespace zl {
 namespace {
 constexpr double kScrollDurationMs = 500;
 constexpr double kHoldArea = 10;
+// An arrow key or a notch of the wheel moves about two lines of text; Page Up/Down a viewport
+// less a line, so the line at its edge is read again.
+constexpr double kLineStep = 110;
+constexpr double kPageKeep = 110;
 }  // namespace
 
 mcCon_18::mcCon_18(Runtime& rt, const SymbolDef& symbol) : Clip(rt, symbol) {
@@ -18,6 +23,9 @@ mcCon_18::mcCon_18(Runtime& rt, const SymbolDef& symbol) : Clip(rt, symbol) {
            std::to_string(bookPages()) + "; pages past the table enter as still pages");
   for (int page = 1; page <= totalFrames(); ++page)
     addFrameScript(page, [this, page] { enterPage(page); });
+  rt.stage().addListener(ev::Wheel, *this, "onWheel",
+                         [this](Event& e) { onWheel(static_cast<WheelEvent&>(e)); });
+  rt.addKeyListener(*this, "onKey", [this](Event& e) { onKey(static_cast<KeyEvent&>(e)); });
 }
 
 mcCon_18::~mcCon_18() = default;
@@ -33,6 +41,10 @@ void mcCon_18::enterPage(int page) {
   auto* content = child("clip");
   auto* pageSlot = childAs<Clip>("mcSound0");
   auto* contentSlot = content ? content->childAs<Clip>("mcSound0") : nullptr;
+  shownOverflow_ = pageOverflow(content);
+  // The first, last and content-slot pages keep their own entry and scroll when they are long.
+  if (kind != PageKind::Scrolling && kind != PageKind::Still && shownOverflow_ > 0)
+    runtime().setTimeout(*this, Const::WIRING_DELAY_MS, [this] { setClipScroll(); });
   switch (kind) {
     case PageKind::First:
       _mouseOver = false;
@@ -53,7 +65,80 @@ void mcCon_18::enterPage(int page) {
   if (kind != PageKind::ContentSlot) restart(pageSlot);
   restart(contentSlot);
   if (kind == PageKind::Last) wireDonations();
+  updateMoreCue();
   prepareNeighbours(page);
+}
+
+double mcCon_18::viewBottom() const {
+  const DisplayObject* band = child("mcBand");
+  return band ? band->y() : Const::STAGE_HEIGHT;
+}
+
+double mcCon_18::pageOverflow(DisplayObject* content) const {
+  if (!content) return 0;
+  Rect b = content->subtreeBounds();
+  return std::max(0.0, b.y + b.height - content->y() - viewBottom());
+}
+
+void mcCon_18::updateMoreCue() {
+  DisplayObject* cue = child("mcMore");
+  if (!cue) return;
+  const DisplayObject* content = child("clip");
+  // Half a unit short of the end still counts as the end: a glide lands within it.
+  const bool more = content && shownOverflow_ > 0 && content->y() > -shownOverflow_ + 0.5;
+  if (cue->visible() != more) cue->setVisible(more);
+}
+
+bool mcCon_18::scrollPage(double units) {
+  DisplayObject* content = child("clip");
+  if (!_scroller || !content || _scroller->content() != content) return false;
+  return _scroller->scrollBy(units);
+}
+
+bool mcCon_18::reading() const {
+  const Zelvaro* root = Zelvaro::ROOT.get();
+  if (!root || root->currentLabel() != "main" || root->book() != this || Zelvaro::creditWindow)
+    return false;
+  const DisplayObject* dialog = root->child("mcPageDialog");
+  if (dialog && dialog->visible()) return false;
+  const DisplayObject* marks = child("mcBookMe");
+  const DisplayObject* list = marks ? marks->child("mcWinBookList") : nullptr;
+  return !(list && list->visible());
+}
+
+void mcCon_18::onWheel(WheelEvent& e) {
+  if (!reading()) return;
+  scrollPage(e.notches * kLineStep);
+}
+
+void mcCon_18::onKey(KeyEvent& e) {
+  if (!reading()) return;
+  Zelvaro* root = Zelvaro::ROOT.get();
+  const double page = std::max(kLineStep, viewBottom() - kPageKeep);
+  // The book reads from right to left: its Next button is on the left, and so is Next's key.
+  switch (e.key) {
+    case Key::Up:
+      scrollPage(-kLineStep);
+      break;
+    case Key::Down:
+      scrollPage(kLineStep);
+      break;
+    case Key::PageUp:
+      if (!scrollPage(-page)) root->gotoRight();  // at the page's top: the page before
+      break;
+    case Key::PageDown:
+      if (!scrollPage(page)) root->gotoLeft();  // at its end: the next page
+      break;
+    case Key::Left:
+      root->gotoLeft();
+      break;
+    case Key::Right:
+      root->gotoRight();
+      break;
+    default:
+      return;
+  }
+  e.preventDefault();
 }
 
 void mcCon_18::prepareNeighbours(int page) {
@@ -75,10 +160,15 @@ void mcCon_18::setScroller(DisplayObject* content) {
   content->addListener(ev::PointerMove, *this, "onTouchMove", [this](Event& e) { onTouchMove(e); });
   runtime().stage().addListener(ev::PointerUp, *this, "onTouchUp",
                                 [this](Event& e) { onTouchUp(e); });
-  if (!_scroller) _scroller = std::make_unique<KineticScroller>(runtime());
+  if (!_scroller) {
+    _scroller = std::make_unique<KineticScroller>(runtime());
+    _scroller->setOnMove([this] { updateMoreCue(); });  // the scroller dies with the book
+  }
   KineticScroller& s = *_scroller;
   s.setContent(content);
-  s.setBounds(Const::STAGE_WIDTH, Const::STAGE_HEIGHT);
+  // The window the content scrolls in ends at the controls' band: the last line comes to rest
+  // above it.
+  s.setBounds(Const::STAGE_WIDTH, viewBottom());
   s.setAxis(KineticScroller::Axis::Vertical);
   s.setEase(easeOutExpo);
   s.setDuration(kScrollDurationMs);

@@ -1,6 +1,9 @@
 #pragma once
 // The page book `mcCon`: one frame per page. Each page entry stops all sound and restarts the
 // page's narration; long pages scroll under a kinetic scroller; the last page offers donations.
+// A page's text reads in the viewport between its header `mcHead` and the controls' band
+// `mcBand`, both placed over the content; the cue `mcMore` on the band shows while the page goes
+// on below. The wheel, the arrow keys and Page Up/Down scroll and turn the pages.
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +30,14 @@ class mcCon_18 : public Clip {
   void payPalHandler(Event& e);
   void bankHandler(Event& e);
 
+  // Where the viewport ends: the top of the controls' band (the stage's foot without one).
+  double viewBottom() const;
+  // Scrolls the page shown by `units` (> 0 towards its end); false when it is at that end or
+  // does not scroll.
+  bool scrollPage(double units);
+  void onWheel(WheelEvent& e);
+  void onKey(KeyEvent& e);
+
   std::unique_ptr<KineticScroller> _scroller;  // made at the first arming, then reused
   bool _mouseOver = false;                     // a press on the armed content is under way
   std::int32_t stY = 0;                        // |y| of the content at the last press
@@ -37,6 +48,12 @@ class mcCon_18 : public Clip {
   // The pages either side of the one on show, made ready while the window idles.
   void prepareNeighbours(int page);
   void wireDonations();
+  // How far the page's content runs past the viewport; 0 when it fits.
+  double pageOverflow(DisplayObject* content) const;
+  void updateMoreCue();
+  // The reader is on the book: "main" shown, no credits screen, page dialog or bookmark list.
+  bool reading() const;
+  double shownOverflow_ = 0;  // of the content on show, measured on entering its page
 };
 
 }  // namespace zl

@@ -355,6 +355,12 @@ void Runtime::pointerDown(double x, double y) {
   dispatchPointer(ev::PointerDown, target, x, y);
 }
 
+void Runtime::wheel(double x, double y, double notches) {
+  WheelEvent e(x, y, notches);
+  DisplayObject* target = hitTest(x, y);
+  (target ? target : stage_.get())->dispatch(e);
+}
+
 void Runtime::pointerMove(double x, double y) {
   dispatchPointer(ev::PointerMove, hitTest(x, y), x, y);
 }

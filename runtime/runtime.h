@@ -100,6 +100,8 @@ class Runtime : public Lifetime {
   void pointerDown(double x, double y);
   void pointerMove(double x, double y);
   void pointerUp(double x, double y);
+  // The mouse wheel over a stage point: a bubbling WheelEvent from the element there.
+  void wheel(double x, double y, double notches);
   DisplayObject* hitTest(double x, double y);  // topmost target, nullptr for the stage itself
   void setInputMode(InputMode m) { inputMode_ = m; }
   InputMode inputMode() const { return inputMode_; }

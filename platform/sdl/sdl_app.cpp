@@ -431,6 +431,20 @@ void WindowApp::handle(const SDL_Event& e) {
       fingerDown_ = false;
       pointer(2, view_->stageFromNormalized(e.tfinger.x, e.tfinger.y));
       break;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0) break;
+      int mx = 0, my = 0;
+      SDL_GetMouseState(&mx, &my);
+      // SDL counts a turn away from the reader as positive; the runtime, like a page, the other
+      // way. "Natural" scrolling has SDL flip it back.
+      double notches = -e.wheel.y;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      lastInputNs_ = monoNs();
+      Point at = view_->stageFromWindow(mx, my);
+      rt_->wheel(at.x, at.y, notches);
+      rt_->runPosted();
+      break;
+    }
     case SDL_KEYDOWN: {
       if (e.key.keysym.sym == SDLK_F11) {
         if (!e.key.repeat) toggleFullscreen();
@@ -438,8 +452,8 @@ void WindowApp::handle(const SDL_Event& e) {
       }
       auto k = mapKey(e.key.keysym.sym);
       if (!k) break;
-      // A held key repeats only where repeating means something: deleting.
-      if (e.key.repeat && k->key != Key::Backspace) break;
+      // A held key repeats only where repeating means something: deleting and scrolling.
+      if (e.key.repeat && !repeats(k->key)) break;
       lastInputNs_ = monoNs();
       rt_->keyDown(k->key, k->ch);
       rt_->runPosted();

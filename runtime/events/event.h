@@ -22,6 +22,7 @@ inline constexpr const char* TouchEnd = "touchEnd";
 inline constexpr const char* Tap = "tap";
 inline constexpr const char* Click = "click";
 inline constexpr const char* KeyDown = "keyDown";
+inline constexpr const char* Wheel = "wheel";
 }  // namespace ev
 
 class Event {
@@ -67,7 +68,30 @@ struct PointerEvent : Event {
   double stageX, stageY;
 };
 
-enum class Key { Back, Menu, Search, Enter, Backspace, Character, Other };
+// A turn of the mouse wheel over a point: `notches` > 0 towards the reader (the page moves on,
+// as a browser's deltaY), < 0 away.
+struct WheelEvent : PointerEvent {
+  WheelEvent(double x, double y, double n) : PointerEvent(ev::Wheel, x, y, true), notches(n) {}
+  std::unique_ptr<Event> clone() const override { return std::make_unique<WheelEvent>(*this); }
+  double notches;
+};
+
+enum class Key {
+  Back,
+  Menu,
+  Search,
+  Enter,
+  Backspace,
+  Character,
+  // A desktop's reading keys: the default action of each is nothing.
+  Up,
+  Down,
+  Left,
+  Right,
+  PageUp,
+  PageDown,
+  Other
+};
 
 struct KeyEvent : Event {
   KeyEvent(Key k, char32_t ch) : Event(ev::KeyDown, true, true), key(k), charCode(ch) {}

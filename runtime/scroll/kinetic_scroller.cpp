@@ -73,6 +73,7 @@ void KineticScroller::setOffset(double v) {
     c->setY(v);
   else
     c->setX(v);
+  if (onMove_) onMove_();
 }
 
 double KineticScroller::overflow() const {
@@ -168,6 +169,17 @@ void KineticScroller::release() {
   // shorter, so it still lands softly.
   double ms = std::clamp(kEaseOutExpoStartSlope * distance / v, kMinGlideMs, kMaxGlideMs);
   animate(to, ms, easeOutExpo);
+}
+
+bool KineticScroller::scrollBy(double units) {
+  if (!content_ || inGesture_ || !std::isfinite(units) || units == 0) return false;
+  const double ov = overflow();
+  // Repeated keys add up: each goes on from where the last was headed.
+  const double from = std::clamp(anim_.active ? anim_.to : offset(), -ov, 0.0);
+  const double to = std::clamp(from - units, -ov, 0.0);
+  if (std::abs(to - from) < 0.5) return false;
+  animate(to, durationMs_, ease_);
+  return true;
 }
 
 void KineticScroller::settle() {

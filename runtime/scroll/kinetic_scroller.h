@@ -4,6 +4,7 @@
 // content's offset between minus the overflow and 0. Time-based: it moves at every clock step.
 
 #include <deque>
+#include <functional>
 
 #include "runtime/core/lifetime.h"
 #include "runtime/display/display_object.h"
@@ -37,6 +38,12 @@ class KineticScroller : public Lifetime {
   void drag(Point stagePoint);
   // Ends the gesture: glides on in the direction of the last movement and rests within bounds.
   void release();
+  // Moves, over the duration with the ease, `units` further along (> 0 towards the content's
+  // end), from where a move under way is headed, and rests within bounds: keys and the wheel.
+  // False when the content is already at that end (or fits, or a finger holds it): nothing moves.
+  bool scrollBy(double units);
+  // Told after every change of the content's offset, by a drag, a glide or a move.
+  void setOnMove(std::function<void()> fn) { onMove_ = std::move(fn); }
 
   // The content's offset along the axis (its x or y) and how far it may scroll.
   double offset() const;
@@ -84,6 +91,7 @@ class KineticScroller : public Lifetime {
   double startAt_ = 0, rawStart_ = 0, gestureOverflow_ = 0;
   std::deque<Sample> samples_;
   Move anim_;
+  std::function<void()> onMove_;
 };
 
 }  // namespace zl

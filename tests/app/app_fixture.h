@@ -19,9 +19,10 @@
 namespace zl::test {
 
 // A root with the real screens and a 177-page book: pages 1-3 hold all four slots, 4 a narration
-// clip and 5 a list narration clip, 6 to 8 long contents, 27 a content-slot page with both
-// narrations, 177 the donation buttons. Unlike the real layout, the controls lie above the page
-// dialog and what the wiring hides or writes starts out shown or blank, so the wiring shows.
+// clip and 5 a list narration clip, 6 to 8 and the still page 28 long contents, 27 a content-slot
+// page with both narrations, 177 the donation buttons. Unlike the real layout, the controls lie
+// above the page dialog and what the wiring hides or writes starts out shown or blank, so the
+// wiring shows.
 inline const char* kMiniBook = R"({
   "stage": {"width": 750, "height": 1334}, "frameRate": 24, "root": "Zelvaro",
   "sounds": {"title": {"file": "audio/title.opus", "seconds": 3.0}},
@@ -59,7 +60,8 @@ inline const char* kMiniBook = R"({
        {"name": "clip", "symbol": "Long", "first": 8, "last": 8},
        {"name": "clip", "symbol": "Short", "first": 9, "last": 26},
        {"name": "clip", "symbol": "ShortVoiced", "first": 27, "last": 27},
-       {"name": "clip", "symbol": "Short", "first": 28, "last": 177},
+       {"name": "clip", "symbol": "Long", "first": 28, "last": 28},
+       {"name": "clip", "symbol": "Short", "first": 29, "last": 177},
        {"name": "mcSound0", "symbol": "Voice", "first": 1, "last": 3},
        {"name": "mcSound1", "symbol": "Voice", "first": 1, "last": 3},
        {"name": "mcSound2", "symbol": "Voice", "first": 1, "last": 3},

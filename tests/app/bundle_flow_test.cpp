@@ -135,7 +135,7 @@ TEST(BundleFlow, ANarrationWaitsForPlayResumesAfterPauseAndRestsOnS) {
   EXPECT_TRUE(app.shown("btnPlay"));
 }
 
-// Page 6 is a scrolling page whose content is longer than the stage; page 8 a still page.
+// Page 6 is a scrolling page whose content runs past the viewport; page 17 a still page.
 TEST(BundleFlow, AScrollingPageFollowsTheFingerAndAStillPageStays) {
   App app = App::bundle();
   app.openBook();
@@ -143,22 +143,25 @@ TEST(BundleFlow, AScrollingPageFollowsTheFingerAndAStillPageStays) {
   app.run("wait 60\n");
   const std::string content = "mcCon.clip";
   double height = node(app, content)["height"];
-  ASSERT_GT(height, 1334);
+  // The content scrolls in the viewport above the controls' band.
+  const double view = app.at("mcCon.mcBand")->y();
+  ASSERT_GT(height, view);
   app.run("press 375 900\nmove 375 895\nmove 375 891\n");
   EXPECT_EQ(node(app, content)["y"], 0) << "within the hold area";
   app.run("move 375 880\n");
   EXPECT_EQ(node(app, content)["y"], -20);
-  app.run("release 375 880\ndrag 375 1100 375 500 150\nwait 3000\n");
+  // Drags begin on the text, above the controls' band, where a reader's finger lands.
+  app.run("release 375 880\ndrag 375 1000 375 400 150\nwait 3000\n");
   double y = node(app, content)["y"];
   EXPECT_LT(y, -20);
-  EXPECT_GE(y, -(height - 1334));
-  app.run("drag 375 1100 375 100 60\nwait 3000\n");
-  EXPECT_EQ(node(app, content)["y"], -(height - 1334)) << "a long throw rests at the bottom";
+  EXPECT_GE(y, -(height - view));
+  app.run("drag 375 1000 375 100 60\nwait 3000\n");
+  EXPECT_EQ(node(app, content)["y"], -(height - view)) << "a long throw rests at the bottom";
 
-  app.turnTo(8);
-  app.run("wait 100\ndrag 375 1100 375 300\nwait 3000\n");
+  app.turnTo(17);
+  app.run("wait 100\ndrag 375 1000 375 300\nwait 3000\n");
   EXPECT_EQ(node(app, content)["y"], 0);
-  EXPECT_EQ(app.page(), 8);
+  EXPECT_EQ(app.page(), 17);
 }
 
 }  // namespace

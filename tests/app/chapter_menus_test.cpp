@@ -15,6 +15,16 @@ std::string centre(DisplayObject* o) {
   return std::to_string(b.x + b.width / 2) + " " + std::to_string(b.y + b.height / 2);
 }
 
+// A row below the viewport is scrolled into it first, as a reader would.
+void showInViewport(App& app, const std::string& path) {
+  const Rect shown = app.at(path)->boundsIn(nullptr);
+  const double top = app.at("mcCon.mcHead")->boundsIn(nullptr).height + 20;
+  const double bottom = app.at("mcCon.mcBand")->y() - 20;
+  if (shown.y >= top && shown.y + shown.height <= bottom) return;
+  DisplayObject* content = app.at("mcCon.clip");
+  content->setY(content->y() + (top + bottom) / 2 - (shown.y + shown.height / 2));
+}
+
 std::string holderPath(const MenuRow& row) { return std::string("mcCon.clip.") + row.container; }
 
 TEST(ChapterMenus, EveryButtonOfEveryMenuOpensTheFirstPageOfItsChapter) {
@@ -30,7 +40,9 @@ TEST(ChapterMenus, EveryButtonOfEveryMenuOpensTheFirstPageOfItsChapter) {
     ASSERT_FALSE(names.empty()) << row.className;
     for (const std::string& name : names) {
       app.turnTo(row.page);
-      app.run("wait 100\ntap " + holderPath(row) + "." + name + "\n");
+      app.run("wait 100\n");
+      showInViewport(app, holderPath(row) + "." + name);
+      app.run("tap " + holderPath(row) + "." + name + "\n");
       int first = app.book()->frameOf(std::string("_").append(name.substr(3)));
       EXPECT_EQ(app.page(), first) << row.className << " " << name;
       EXPECT_EQ(app.pageText(), Zelvaro::getPageNumber(first, 177)) << "the controls followed";
@@ -39,13 +51,6 @@ TEST(ChapterMenus, EveryButtonOfEveryMenuOpensTheFirstPageOfItsChapter) {
     }
   }
   EXPECT_EQ(buttons, 23) << "chapters 2 to 24";
-}
-
-// Moves page 1's content so that the book's getDiff reads `diff`.
-void scrolledBy(App& app, int diff) {
-  app.book()->stY = 100;
-  app.at("mcCon.clip")->setY(-(100.0 + diff));
-  ASSERT_EQ(app.book()->getDiff(), diff);
 }
 
 TEST(ChapterMenus, TheIndexIgnoresATouchThatEndedAScrollOfMoreThanFive) {
@@ -57,8 +62,15 @@ TEST(ChapterMenus, TheIndexIgnoresATouchThatEndedAScrollOfMoreThanFive) {
     App app = App::bundle();
     app.openBook();
     ASSERT_EQ(app.page(), 1);
-    scrolledBy(app, c.diff);
-    app.run("tap mcCon.clip.mcChaptersBtn.btn4\n");
+    // The index is long enough to scroll: the press on it sets the book's stY, and the content
+    // then moves by `diff` before the touch ends where it began.
+    app.run("wait 100\n");
+    const std::string at = centre(app.at("mcCon.clip.mcChaptersBtn.btn4"));
+    app.run("press " + at + "\n");
+    DisplayObject* content = app.at("mcCon.clip");
+    content->setY(content->y() - c.diff);
+    ASSERT_EQ(app.book()->getDiff(), c.diff);
+    app.run("release " + at + "\n");
     EXPECT_EQ(app.page(), c.jumps ? app.book()->frameOf("_4") : 1) << c.diff;
   }
 }
@@ -67,9 +79,9 @@ TEST(ChapterMenus, TheIndexAnswersWhereTheTouchEndsWhereverItBegan) {
   App app = App::bundle();
   app.openBook();
   DisplayObject* from = app.at("mcCon.clip.mcChaptersBtn.btn2");
-  DisplayObject* to = app.at("mcCon.clip.mcChaptersBtn.btn5");
+  DisplayObject* to = app.at("mcCon.clip.mcChaptersBtn.btn3");
   app.run("press " + centre(from) + "\nrelease " + centre(to) + "\n");
-  EXPECT_EQ(app.page(), app.book()->frameOf("_5"));
+  EXPECT_EQ(app.page(), app.book()->frameOf("_3"));
 }
 
 TEST(ChapterMenus, TapMenusDoNotConsultTheScroll) {

@@ -133,7 +133,7 @@ TEST(PageBook, AStillPageDoesNotScroll) {
   app.openBook();
   app.turnTo(6);
   app.run("wait 60\ndrag 375 1100 375 300\nwait 3000\n");
-  app.turnTo(8);  // a long content on a still page
+  app.turnTo(28);  // a long content on a still page
   app.run("wait 100\ndrag 375 1100 375 300\nwait 3000\n");
   EXPECT_EQ(app.at("mcCon.clip")->y(), 0);
   EXPECT_NE(app.book()->_scroller->content(), app.at("mcCon.clip"));

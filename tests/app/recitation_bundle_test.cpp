@@ -104,7 +104,10 @@ void tapEveryLine(App& app, int page, const std::string& row, const std::string&
     const std::string label = std::string("_").append(name.substr(3));
     // A line below the fold of a long page is scrolled into view first, as a reader would.
     const Rect shown = button->boundsIn(nullptr);
-    const double top = 180, bottom = 1334 - 180;  // clear of the heading and the page controls
+    // clear of the heading and of the controls' band
+    DisplayObject* head = app.at("mcCon.mcHead");
+    const double top = head ? head->boundsIn(nullptr).height + 20 : 20;
+    const double bottom = app.at("mcCon.mcBand")->y() - 20;
     if (shown.y < top || shown.y + shown.height > bottom) {
       DisplayObject* content = app.at("mcCon.clip");
       content->setY(content->y() + (top + bottom) / 2 - (shown.y + shown.height / 2));

@@ -166,7 +166,7 @@ inline std::string recitationBook() {
           {{"name", slot.first}, {"symbol", slot.second}, {"first", page}, {"last", page}});
     s["placements"] = kept;
   }
-  // Page 28 had Short through 177: it stays so.
+  // Page 28 holds Long, the pages after it Short: they stay so.
   return doc.dump();
 }
 

@@ -185,10 +185,11 @@ TEST_P(ScrollGuard, OnlyATouchThatScrolledAtMostFiveUnitsPlays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Diff, ScrollGuard,
-                         ::testing::Values(GuardCase{test::kLinePage, -105.9, true},
-                                           GuardCase{test::kLinePage, -106.0, false},
-                                           GuardCase{test::kLinePage, -94.0, false},
-                                           GuardCase{test::kLinePage, 100.0, true},
+                         // on a still page, so only the test moves the content
+                         ::testing::Values(GuardCase{test::kTwoRows, -105.9, true},
+                                           GuardCase{test::kTwoRows, -106.0, false},
+                                           GuardCase{test::kTwoRows, -94.0, false},
+                                           GuardCase{test::kTwoRows, 100.0, true},
                                            GuardCase{test::kUnguarded, -300.0, true}),
                          [](const auto& info) {
                            const GuardCase& c = info.param;

@@ -63,46 +63,71 @@ class AuthoredBook(unittest.TestCase):
         self.assertIsNotNone(placement, f"page {page} has one content clip named clip")
         return self.symbols[placement["symbol"]]
 
+    def band_top(self):
+        band = named(self.book, 1, "mcBand")
+        self.assertIsNotNone(band, "the book places the controls' band mcBand")
+        return band["y"]
+
     def test_page_kinds_set_the_content_height(self):
+        # A scrolling page's text runs past the controls' band; a still page is the stage, its
+        # text above the band; the first, last and content-slot pages may do either.
         kinds = page_kinds()
+        view = self.band_top()
         self.assertEqual(sorted(kinds), list(range(1, 178)))
         for page, kind in kinds.items():
             with self.subTest(page=page):
                 box = bounds(self.symbols, self.content(page)["class"])
                 height = box[3] - min(0, box[1])
                 if kind == "scrolling":
-                    self.assertGreater(height, STAGE_H)
-                else:
+                    self.assertGreater(height, view)
+                elif kind == "still":
                     self.assertLessEqual(height, STAGE_H)
                 self.assertGreaterEqual(box[0], 0)
                 self.assertLessEqual(box[2], 750)
 
-    def test_last_line_stays_clear_of_what_lies_over_the_page(self):
-        # Scrolled to its end, a page's content sits `overflow` units higher; every text box must then
-        # end above the bookmark label and the bottom bar, and above any button placed on that page.
+    def test_controls_lie_in_their_band(self):
+        # The player of a segment clip, a title's Play, the bookmark row and the page bar: none
+        # reaches above the band, so none can cover the text of the viewport above it.
+        view = self.band_top()
         root = self.symbols[self.doc["root"]]
-        label = named(root, 11, "mcLblBookmark")
-        clip = self.symbols[label["symbol"]]
-        def drawn(p):  # not the see-through pad that only widens where the label is hit
-            sym = self.symbols[p["symbol"]]
-            return sym["kind"] != "shape" or any(
-                not r["fill"].startswith("#00") or r.get("stroke") for r in sym["rects"])
-        label_top = label["y"] + min(p.get("y", 0) + bounds(self.symbols, p["symbol"])[1]
-                                     for p in on_frame(clip, clip["labels"]["ur"])
-                                     if drawn(p))  # the book shows Urdu
-        bar_top = min(p.get("y", 0) for p in on_frame(root, 11) if p["symbol"] == "ControlBar")
+        fixed = {"mcCon", "mcPageDialog", "mcTopBorder"}   # the book itself, a dialog, the top edge
+        controls = [(p.get("name") or p["symbol"], p) for p in on_frame(root, 11)
+                    if p.get("name") not in fixed and p.get("visible", True)]
+        marks = self.symbols["mcBookMe_30"]
+        controls += [(p["name"], p) for p in on_frame(marks, 1) if p.get("name") != "mcWinBookList"]
+        for s in self.doc["symbols"]:
+            for p in s.get("placements", []):
+                # the in-clip player, and the title clips' Play (placed in clips the book holds)
+                title = p.get("name") == "btnPlay" and p["symbol"] == "TitlePlayButton"
+                if p.get("name") == "mcPlayer" or title:
+                    controls.append((f"{s['class']}.{p['name']}", p))
+        self.assertGreater(len(controls), 10)
+        for name, p in controls:
+            with self.subTest(control=name):
+                box = bounds(self.symbols, p["symbol"])
+                self.assertGreaterEqual(p.get("y", 0) + box[1], view)
+
+    def test_last_line_stays_clear_of_what_lies_over_the_page(self):
+        # Scrolled to its top and to its end (`overflow` units higher), every text of a page lies
+        # in the viewport: below its header at the top, above the controls' band at the end, and
+        # above any button placed on that page.
+        view = self.band_top()
         for page in range(1, 178):
             with self.subTest(page=page):
                 content = self.content(page)
                 height = bounds(self.symbols, content["class"])[3]
-                overflow = max(0, height - STAGE_H)
-                limit = min(label_top, bar_top)
+                overflow = max(0, height - view)
+                limit = view
                 for p in on_frame(self.book, page):
                     if p.get("first") == page == p.get("last") and self.symbols[p["symbol"]]["kind"] == "button":
                         limit = min(limit, p.get("y", 0))  # placed on the book, so it does not scroll
                 texts = [p for p in content["placements"] if self.symbols[p["symbol"]]["kind"] == "text"]
                 lowest = max(p.get("y", 0) + self.symbols[p["symbol"]]["height"] for p in texts)
                 self.assertLessEqual(lowest - overflow, limit)
+                head = named(self.book, page, "mcHead")
+                if head is not None:
+                    highest = min(p.get("y", 0) for p in texts)
+                    self.assertGreaterEqual(highest, bounds(self.symbols, head["symbol"])[3])
 
     def test_every_page_has_its_own_content_symbol(self):
         classes = [self.content(p)["class"] for p in range(1, 178)]

@@ -104,25 +104,30 @@ class RenderingDrawings(unittest.TestCase):
 
 
 class PicturesOnCrowdedPages(unittest.TestCase):
-    # (what the still page holds, Arabic lines, meanings each as long as so many lines, the
-    # drawing's scale: 1 its own size, 2/3 shrunk to 200 units tall, None left out)
+    # (what the page holds, its Arabic line and how many of them, the drawing's scale: 1 its own
+    # size, 2/3 shrunk to 200 units tall, None left out; whether the page must then scroll). The
+    # fixture's page 3 is the last page: it makes room by its drawing while it can, and scrolls
+    # with the drawing whole once nothing fits.
     CASES = [
-        ("a short recitation", 1, 1, 1),
-        ("a recitation that leaves room for a smaller drawing", 3, 1, 0.6667),
-        ("a recitation that leaves none", 4, 1, None),
+        ("a short recitation", "TAAWWUDH", 1, 1, False),
+        ("a recitation that leaves room for a smaller drawing", "THANA", 1, 0.6667, False),
+        ("a recitation that leaves room for none", "TAAWWUDH", 2, None, False),
+        ("a recitation that does not fit even so", "THANA", 2, 1, True),
     ]
     BIG = ('<svg xmlns="http://www.w3.org/2000/svg" width="400" height="300">'
            '<rect width="400" height="300" fill="#D4A537"/></svg>')
 
-    def test_a_still_page_shrinks_its_drawing_before_it_leaves_it_out(self):
-        from test_quran_check import P3, THANA, Book
-        for name, lines, meanings, scale in self.CASES:
+    def test_a_page_shrinks_its_drawing_before_it_leaves_it_out_or_scrolls(self):
+        import test_quran_check
+        from test_quran_check import P3, Book
+        for name, arabic, lines, scale, scrolls in self.CASES:
             with self.subTest(name), TempDir() as tmp:
-                book = Book(tmp, [THANA] * lines, ["dua"] * lines, meaning=[" ".join([THANA] * meanings)] * lines)
+                text = getattr(test_quran_check, arabic)
+                book = Book(tmp, [text] * lines, ["dua"] * lines, meaning=[text] * lines)
                 add_drawing(book.assets, "ill_big", self.BIG)
                 edit(book.assets / P3, 'heading = "', 'picture = "ill_big"\nheading = "')
                 src, composed, symbols = book.check()
-                self.assertLessEqual(composed.heights[3], 1334)
+                self.assertEqual(composed.heights[3] > 1334, scrolls, composed.heights[3])
                 placed = [p for p in symbols["page_003"].body["placements"] if p.get("symbol") == "ill_big"]
                 self.assertEqual(placed[0].get("scaleY", 1) if placed else None, scale)
 

@@ -4,7 +4,7 @@ orthographies, the supplications against the table of fixed texts, and the verse
 import json
 import unittest
 
-from fixture import TempDir, make_assets
+from fixture import TempDir, edit, make_assets
 
 import quran_draft
 from content import quran
@@ -41,7 +41,7 @@ def recitation(arabic, refs, roman=None, meaning=None):
 
 
 class Book:
-    """The fixture book with a recitation on its last (still) page, a reference and a dua table."""
+    """The fixture book with a recitation on its last page, a reference and a dua table."""
 
     def __init__(self, tmp, arabic, refs, **fields):
         self.assets = make_assets(tmp)
@@ -260,27 +260,36 @@ class DraftTool(unittest.TestCase):
                 self.assertEqual(quran_draft.roman(arabic), roman)
 
 
-class StillPageFit(unittest.TestCase):
-    # (how much the recitation holds, whether it must be set smaller, whether its transliterations
-    # and meanings must be gathered below the Arabic lines to fit)
+class RecitationSizes(unittest.TestCase):
+    # A recitation is never set smaller to fit its page: a long one keeps the style's sizes and
+    # the page runs past the controls' band, to scroll (the fixture's page 3 is the last page,
+    # which scrolls when long; a still page is refused instead, see test_sources).
     CASES = [
-        ("one short line", [TAAWWUDH], 1, False, False),
-        ("three long lines", [THANA] * 3, 2, True, False),
-        ("five long lines with long meanings", [THANA] * 5, 3, True, True),
+        ("one short line", [TAAWWUDH], 1, False),
+        ("three long lines", [THANA] * 3, 2, True),
     ]
 
-    def test_a_recitation_too_tall_for_a_still_page_makes_room_before_it_is_refused(self):
-        for name, lines, meanings, smaller, gathered in self.CASES:
+    def test_a_long_recitation_keeps_its_sizes_and_scrolls(self):
+        for name, lines, meanings, scrolls in self.CASES:
             with self.subTest(name), TempDir() as tmp:
                 book = Book(tmp, lines, ["dua"] * len(lines), meaning=[" ".join([THANA] * meanings)] * len(lines))
                 src, composed, symbols = book.check()
                 texts = [s for s in document_json(src, symbols)["symbols"] if s["class"].startswith("page_003_")]
-                arabic = [s["size"] for s in texts if "_arabic" in s["class"]]
-                romans = [s for s in texts if "_roman" in s["class"]]
-                self.assertLessEqual(composed.heights[3], 1334)
-                self.assertEqual(len(arabic), len(lines))
-                self.assertEqual(all(size < src.book.style.arabic_size for size in arabic), smaller, arabic)
-                self.assertEqual(len(romans), 1 if gathered else len(lines))
+                style = src.book.style
+                sizes = {role: {s["size"] for s in texts if f"_{role}" in s["class"]}
+                         for role in ("arabic", "roman", "meaning")}
+                self.assertEqual(sizes, {"arabic": {style.arabic_size}, "roman": {style.roman_size},
+                                         "meaning": {style.meaning_size}})
+                self.assertEqual(composed.heights[3] > 1334, scrolls, composed.heights[3])  # a fitting page is the stage
+
+    def test_a_recitation_set_below_its_minimum_is_refused(self):
+        with TempDir() as tmp:
+            book = Book(tmp, [TAAWWUDH], ["dua"])
+            edit(book.assets / "book" / "book.toml", "[style]", "[style]\narabic_size = 40")
+            with self.assertRaises(SourceErrors) as caught:
+                book.check()
+            self.assertIn("book/pages/003.toml: arabic: the text page_003_arabic", str(caught.exception))
+            self.assertIn("is 40 units, below the 42 that a recitation's Arabic needs", str(caught.exception))
 
 
 if __name__ == "__main__":

@@ -10,7 +10,7 @@ from dataclasses import dataclass
 from pathlib import Path
 
 from . import (arabic_phonemes, drawings, hit_areas, layout, own_text, prose_arabic, quoted_arabic, quran,
-               recitation_audio, recitations, shaping, speech, voice_data)
+               recitation_audio, recitations, shaping, speech, type_scale, voice_data)
 from .errors import Collector, SourceError
 from .sources import Sources, load_sources, rel
 from .symbols import Symbol, check_acyclic, check_symbols
@@ -196,7 +196,9 @@ def _check(assets: Path, reference: Path = quran.REFERENCE) \
     rec = recitations.load(src)
     book = next(s for s in composed.symbols if s.cls == src.book.cls)
     recitations.compose(rec, src, composed.symbols, book)
-    return src, composed, gather_symbols(src, composed), rec, found, quoted
+    symbols = gather_symbols(src, composed)
+    type_scale.check(symbols.values(), composed.page_texts)
+    return src, composed, symbols, rec, found, quoted
 
 
 def build(assets: Path, out: Path, cache: Path, *, workers: int | None = None, stream=None,

@@ -4,8 +4,12 @@ A page is read top to bottom: a coloured heading band, an optional picture, vowe
 lines in a framed box (each with its transliteration and meaning), the Urdu paragraphs, an optional table of contents and the further
 paragraphs of a long page. The heights come from line counts as the runtime wraps them
 (shaping), and every text box gets its height set, so the runtime's bounds, and with them the
-scroller's overflow, are exactly the page's paper. A page must be as tall as its kind says: a scrolling page's content
-is taller than the stage, every other page fits on it.
+scroller's overflow, are exactly the page's paper.
+
+The heading band is the page's header `mcHead`, placed on the book's frame so it stays while the
+page scrolls; the controls have their own band `mcBand` at the stage's foot (from the style's
+`band_top`). The text reads in the viewport between the two: a page must be as tall as its kind
+says, a scrolling page's text running past the band's top, every other page's ending above it.
 """
 
 from __future__ import annotations
@@ -13,7 +17,7 @@ from __future__ import annotations
 import math
 from dataclasses import dataclass
 
-from . import geometry
+from . import geometry, type_scale
 from .errors import Collector, SourceError
 from .menus import Menu
 from .quran import page_lines, shown_lines
@@ -23,19 +27,17 @@ from .symbols import Symbol
 
 LINE_HEIGHT = {"nastaliq": 2.4, "amiri": 2.0, "naskh": 2.0, "latin": 1.4}  # times the size
 MARGIN = 40
-BOTTOM_BAR = 170    # the bookmark label (top at 1164) and the page controls lie over the stage's bottom
+END_MARGIN = 24     # paper below a page's last line, above the controls' band
 GAP = 28
-# How a page that must fit the stage makes room for its recitation, tried in order: smaller text
-# first, then a smaller picture (the page's drawing of what it teaches is kept while it can be),
-# then without the picture, then with the transliterations and the meanings gathered into one
-# paragraph each below the Arabic lines (which saves the part-filled last line of every one).
-# Each entry: (scale of the recitation's text, the picture's height: None its own, 0 left out,
-# gathered).
-FIT_TRIES = ([(scale, picture, False) for picture in (None, 200, 140) for scale in (1.0, 0.94, 0.88, 0.82)]
-             + [(scale, 0, False) for scale in (1.0, 0.94, 0.88, 0.82, 0.76, 0.7)]
-             + [(scale, 0, True) for scale in (1.0, 0.94, 0.88, 0.82, 0.76, 0.7, 0.65, 0.6)])
-ROMAN_SIZE = 22
-MEANING_SIZE = 24
+# How a still page makes room for its recitation: its picture smaller (the page's drawing of what
+# it teaches is kept while it can be), then left out. Text is never made smaller: a page that
+# does not fit even so must scroll. Each entry: the picture's height, None its own, 0 left out.
+FIT_TRIES = (None, 200, 140, 0)
+BAND = "page_controls_band"   # the controls' band, a shape the book places as mcBand
+CUE = "page_more_cue"         # shown by the book on its band while the page goes on below
+CUE_WIDTH = 68
+SCROLL_WHEN_LONG = ("first", "last", "content-slot")
+TITLE_PICTURES = (420, 340, 260, 180, 0)   # a title page's picture, tried in turn until the page fits
 
 
 class Overflow(SourceError):
@@ -47,6 +49,11 @@ class ComposedBook:
     symbols: list[Symbol]                # content, texts, shapes, the book itself
     narration: dict[str, Symbol]         # class -> its clip, filled in once its audio is known
     heights: dict[int, float]            # page -> content height
+    page_texts: frozenset[str] = frozenset()   # the classes of the pages' own texts
+
+
+def head_class(content: str) -> str:
+    return f"{content}_head"
 
 
 def content_class(page: int, book: Book | None = None) -> str:
@@ -59,14 +66,14 @@ def content_class(page: int, book: Book | None = None) -> str:
 
 
 def text_symbol(cls: str, page: Page, text: str, *, font: str, size: float, color: str,
-                align: str, width: float, direction: str = "rtl") -> tuple[Symbol, float]:
+                align: str, width: float, direction: str = "rtl", field: str = "lines") -> tuple[Symbol, float]:
     lh = math.ceil(size * LINE_HEIGHT[font])
     lines = line_count(text, font, size, width, direction)
     height = lines * lh + math.ceil(size * 0.3)  # room for the ink below the last line
     body = {"font": font, "size": size, "color": color, "align": align, "direction": direction,
             "width": width, "height": height, "lineHeight": lh, "wrap": True, "input": False,
             "allowed": "", "text": text}
-    return Symbol(cls, "text", body, page.file, "lines"), height
+    return Symbol(cls, "text", body, page.file, field), height
 
 
 class PageBuilder:
@@ -85,11 +92,16 @@ class PageBuilder:
         self.symbols: list[Symbol] = []
         self.placements: list[dict] = []
         self.rects: list[dict] = []    # the page's background drawing, one shape under everything
+        self.head: list[Symbol] = []   # the header's symbols: its clip first
         self.count = 0
 
-    def add_text(self, tag: str, text: str, x: float, y: float, **kw) -> float:
+    def reset(self) -> None:
+        """Forgets a layout tried and given up."""
+        self.symbols, self.placements, self.rects, self.head, self.buttons, self.count = [], [], [], [], [], 0
+
+    def add_text(self, tag: str, text: str, x: float, y: float, field: str = "lines", **kw) -> float:
         self.count += 1
-        sym, h = text_symbol(f"{self.cls}_{tag}{self.count}", self.page, text, **kw)
+        sym, h = text_symbol(f"{self.cls}_{tag}{self.count}", self.page, text, field=field, **kw)
         self.symbols.append(sym)
         self.placements.append({"symbol": sym.cls, "x": x, "y": y})
         return h
@@ -117,7 +129,7 @@ class PageBuilder:
 
     def build(self) -> tuple[list[Symbol], float]:
         if self.page.layout == "title":
-            height = self.title_page()
+            height = self.fitted_title_page()
         else:
             height = self.fitted_text_page()
         bg = Symbol(f"{self.cls}_bg", "shape", {"rects": self.rects}, self.page.file, "kind")
@@ -129,81 +141,97 @@ class PageBuilder:
         base = 1 + len(self.placements)
         for i, (_, where) in enumerate(self.page.clip_place):
             content.placement_fields[("placements", base + i)] = where
-        return [content, bg] + self.symbols, height
+        return [content, bg] + self.symbols + self.head, height
 
     def fitted_text_page(self) -> float:
-        """Lays the page out; a page that must fit the stage makes room for its recitation if it
-        has to (FIT_TRIES), and is refused only if even the last try does not fit."""
-        tries = FIT_TRIES if self.page.picture else [t for t in FIT_TRIES if t[1] == 0]
-        if not self.page.arabic or self.page.kind == "scrolling":
-            tries = [(1.0, None, False)]
-        for n, (scale, picture, gathered) in enumerate(tries):
-            self.symbols, self.placements, self.rects, self.count = [], [], [], 0
+        """Lays the page out; a still page makes room for its recitation by a smaller picture if
+        it has to (FIT_TRIES), and is refused if even without it the page does not fit."""
+        tries = FIT_TRIES if self.page.picture and self.page.arabic and self.page.kind != "scrolling" else (None,)
+        may_scroll = self.page.kind in SCROLL_WHEN_LONG
+        for n, picture in enumerate(tries):
+            self.reset()
             try:
-                return self.text_page(scale, picture, gathered)
+                return self.text_page(picture, fit=True)
             except Overflow:
-                if n + 1 == len(tries):
+                if n + 1 == len(tries) and not may_scroll:
                     raise
-        raise AssertionError("unreachable")
+        # A page that may scroll and fits in no way keeps its picture whole and scrolls.
+        self.reset()
+        return self.text_page(None, fit=False)
 
-    def recitation(self, y: float, scale: float, gathered: bool = False) -> float:
-        """The Arabic lines in a framed box, each with its transliteration and its meaning below it
-        (or, gathered, all transliterations and then all meanings after the last line); the verses
-        are numbered inside their marks."""
+    def recitation(self, y: float) -> float:
+        """The Arabic lines in a framed box, each with its transliteration and its meaning below
+        it; the verses are numbered inside their marks."""
         s, width = self.style, self.stage_w - 2 * MARGIN
         top = y
         y += 22
         texts = shown_lines(page_lines(self.page))
-        groups = list(zip(texts, self.page.roman, self.page.meaning))
-        if gathered:
-            groups = [(arabic, None, None) for arabic in texts]
-            groups.append((None, " ".join(self.page.roman), " ".join(self.page.meaning)))
-        for k, (arabic, roman, meaning) in enumerate(groups):
-            if k and (arabic is not None or not gathered):
-                self.rects.append({"x": self.stage_w / 2 - 60, "y": y + 4 * scale, "width": 120, "height": 2,
+        for k, (arabic, roman, meaning) in enumerate(zip(texts, self.page.roman, self.page.meaning)):
+            if k:
+                self.rects.append({"x": self.stage_w / 2 - 60, "y": y + 4, "width": 120, "height": 2,
                                    "fill": "#80" + s.accent[-6:]})
-                y += 14 * scale
-            if arabic is not None:
-                y += self.add_text("arabic", arabic, MARGIN + 30, y, font="amiri",
-                                   size=round(s.arabic_size * scale, 1), color=s.arabic_ink, align="center",
-                                   width=width - 60)
-            if roman is not None:
-                y += self.add_text("roman", roman, MARGIN + 30, y, font="latin", size=round(ROMAN_SIZE * scale, 1),
-                                   color="#FF5A4A2A", align="center", width=width - 60, direction="ltr")
-                y += self.add_text("meaning", meaning, MARGIN + 30, y, font="nastaliq",
-                                   size=round(MEANING_SIZE * scale, 1), color=s.ink, align="center",
-                                   width=width - 60) + 6
+                y += 14
+            y += self.add_text("arabic", arabic, MARGIN + 30, y, field="arabic", font="amiri", size=s.arabic_size,
+                               color=s.arabic_ink, align="center", width=width - 60)
+            y += self.add_text("roman", roman, MARGIN + 30, y, field="roman", font="latin", size=s.roman_size,
+                               color="#FF5A4A2A", align="center", width=width - 60, direction="ltr")
+            y += self.add_text("meaning", meaning, MARGIN + 30, y, field="meaning", font="nastaliq",
+                               size=s.meaning_size, color=s.ink, align="center", width=width - 60) + 6
         y += 18
         self.rects.append({"x": MARGIN - 10, "y": top, "width": width + 20, "height": y - top, "radius": 18,
                            "fill": "#FFF3E6C8", "stroke": s.accent, "strokeWidth": 3})
         return y
 
-    def text_page(self, scale: float = 1.0, picture: float | None = None, gathered: bool = False) -> float:
+    def header(self) -> float:
+        """The heading band: the page's header clip, which the book places as `mcHead` over the
+        content so it stays while the text scrolls. Returns where the text may begin."""
+        s, W = self.style, self.stage_w
+        heading, heading_h = text_symbol(f"{self.cls}_heading0", self.page, self.page.heading, font="nastaliq",
+                                         size=s.heading_size, color=s.heading_ink, align="center",
+                                         width=W - 2 * MARGIN, field="heading")
+        band = max(150, 24 + heading_h + 20)
+        bg = Symbol(f"{self.cls}_headbg", "shape", {"rects": [
+            {"x": 0, "y": 0, "width": W, "height": band, "fill": self.chapter.colour},
+            {"x": 0, "y": band, "width": W, "height": 6, "fill": s.accent},
+            # under the ornament's open work, so no text scrolled up shows through it
+            {"x": 0, "y": band + 6, "width": W, "height": 18, "fill": s.paper}]}, self.page.file, "heading")
+        placements = [{"symbol": bg.cls}]
+        if "ornament_band" in self.library:
+            placements.append({"symbol": "ornament_band", "y": band + 6})
+        placements.append({"symbol": heading.cls, "x": MARGIN, "y": 24})
+        head = Symbol(head_class(self.cls), "clip", {"frames": 1, "placements": placements}, self.page.file,
+                      "heading")
+        self.head = [head, bg, heading]
+        return band + 24
+
+    def text_page(self, picture: float | None = None, fit: bool = False) -> float:
         s, W = self.style, self.stage_w
         width = W - 2 * MARGIN
-        heading_h = self.add_text("heading", self.page.heading, MARGIN, 24, font="nastaliq", size=s.heading_size,
-                                  color=s.heading_ink, align="center", width=width)
-        band = max(150, 24 + heading_h + 20)
-        y = band + 24 + GAP
+        top = self.header()
+        y = top + GAP
         if self.page.picture and picture != 0:
             y += self.add_picture(y, 520, tallest=picture) + GAP
         if self.page.arabic:
-            y = self.recitation(y, scale, gathered) + GAP
+            y = self.recitation(y) + GAP
         for line in self.page.lines:
             y += self.add_text("line", line, MARGIN, y, font="nastaliq", size=s.body_size, color=s.ink,
                                align="right", width=width) + 12
         if self.page.contents:
             y += 12
             for ch in self.chapters_listed():
-                row_h = 92
+                self.count += 1
+                title, title_h = text_symbol(f"{self.cls}_toc{self.count}", self.page, ch.title, font="nastaliq",
+                                             size=s.body_size, color=s.ink, align="right", width=width - 160,
+                                             field="contents")
+                row_h = max(92, title_h + 24)
                 self.rects.append({"x": MARGIN, "y": y, "width": width, "height": row_h - 12, "radius": 16,
                                    "fill": "#FFFFFFFF", "stroke": ch.colour, "strokeWidth": 3})
                 self.rects.append({"x": W - MARGIN - 14, "y": y + 14, "width": 8, "height": row_h - 40,
                                    "radius": 4, "fill": ch.colour})
-                self.add_text("toc", ch.title, MARGIN + 130, y + 2, font="nastaliq", size=s.body_size,
-                              color=s.ink, align="right", width=width - 160)
-                self.add_text("tocpage", str(ch.page), MARGIN + 20, y + 22, font="latin", size=26,
-                              color=ch.colour, align="left", width=100, direction="ltr")
+                self.symbols.append(title)
+                self.placements.append({"symbol": title.cls, "x": MARGIN + 130, "y": y + 2})
+                self.add_text("tocpage", str(ch.page), MARGIN + 20, y + (row_h - 12) / 2 - 22, field="contents",
+                              font="latin", size=30, color=ch.colour, align="left", width=100, direction="ltr")
                 self.buttons.append({"chapter": ch, "x": MARGIN, "y": y, "width": width, "height": row_h - 12})
                 y += row_h
         if self.page.more:
@@ -211,22 +239,16 @@ class PageBuilder:
             self.rects.append({"x": W / 2 - 150, "y": y, "width": 300, "height": 4, "radius": 2, "fill": s.accent})
             y += 26
             for line in self.page.more:
-                y += self.add_text("more", line, MARGIN, y, font="nastaliq", size=s.body_size, color=s.ink,
-                                   align="right", width=width) + 12
-        end = y + BOTTOM_BAR
-        height = self.page_height(end, "lines")
-        # Drawn first, under everything: the paper, the chapter's band and the ornament below it.
+                y += self.add_text("more", line, MARGIN, y, field="more", font="nastaliq", size=s.body_size,
+                                   color=s.ink, align="right", width=width) + 12
+        height = self.page_height(y + END_MARGIN, "lines", fit)
+        # Drawn first, under everything: the paper and its side rules.
+        rule = max(y - top, self.style.band_top - top) + END_MARGIN
         self.rects[:0] = [
             {"x": 0, "y": 0, "width": W, "height": height, "fill": s.paper},
-            {"x": 0, "y": 0, "width": W, "height": band, "fill": self.chapter.colour},
-            {"x": 0, "y": band, "width": W, "height": 6, "fill": s.accent},
-            {"x": 16, "y": band + 24, "width": 3, "height": height - band - 24 - BOTTOM_BAR + 40,
-             "fill": "#60" + s.accent[-6:]},
-            {"x": W - 19, "y": band + 24, "width": 3, "height": height - band - 24 - BOTTOM_BAR + 40,
-             "fill": "#60" + s.accent[-6:]},
+            {"x": 16, "y": top, "width": 3, "height": rule, "fill": "#60" + s.accent[-6:]},
+            {"x": W - 19, "y": top, "width": 3, "height": rule, "fill": "#60" + s.accent[-6:]},
         ]
-        if "ornament_band" in self.library:
-            self.placements.insert(0, {"symbol": "ornament_band", "y": band + 6})
         return height
 
     def add_menu_buttons(self) -> None:
@@ -256,24 +278,37 @@ class PageBuilder:
                                    "contents"))
         self.placements.append({"name": menu.container, "symbol": holder})
 
-    def title_page(self) -> float:
+    def fitted_title_page(self) -> float:
+        """A title page fits the stage: its picture as large as leaves room for its words."""
+        sizes = TITLE_PICTURES if self.page.picture else (0,)
+        for n, picture in enumerate(sizes):
+            self.reset()
+            try:
+                return self.title_page(picture)
+            except Overflow:
+                if n + 1 == len(sizes):
+                    raise
+        raise AssertionError("unreachable")
+
+    def title_page(self, picture: float) -> float:
         s, W, H = self.style, self.stage_w, self.stage_h
         width = W - 2 * MARGIN
         y = 140
-        if self.page.picture:
-            y += self.add_picture(y, 420, 420) + 50
+        if self.page.picture and picture:
+            y += self.add_picture(y, picture, picture) + 50
         self.rects.append({"x": MARGIN + 40, "y": y, "width": width - 80, "height": 4, "fill": s.accent})
         y += 30
-        y += self.add_text("heading", self.page.heading, MARGIN, y, font="nastaliq", size=s.heading_size * 1.4,
-                           color="#FFFFFF", align="center", width=width) + 20
+        y += self.add_text("heading", self.page.heading, MARGIN, y, field="heading", font="nastaliq",
+                           size=s.heading_size * 1.4, color="#FFFFFF", align="center", width=width) + 20
         for line in self.page.lines:
             y += self.add_text("line", line, MARGIN + 20, y, font="nastaliq", size=s.body_size, color="#FFF4DC",
                                align="center", width=width - 40) + 10
         self.rects.append({"x": MARGIN + 40, "y": y + 10, "width": width - 80, "height": 4, "fill": s.accent})
-        height = self.page_height(y + 14 + BOTTOM_BAR, "lines")
+        height = self.page_height(y + 14 + END_MARGIN, "lines")
+        frame_end = max(height - END_MARGIN, s.band_top - 16)
         self.rects[:0] = [
             {"x": 0, "y": 0, "width": W, "height": height, "fill": self.chapter.colour},
-            {"x": 24, "y": 24, "width": W - 48, "height": height - 48 - BOTTOM_BAR + 24, "radius": 28,
+            {"x": 24, "y": 24, "width": W - 48, "height": frame_end - 24, "radius": 28,
              "fill": "#00000000", "stroke": s.accent, "strokeWidth": 4},
         ]
         return height
@@ -286,19 +321,43 @@ class PageBuilder:
                 raise SourceError(self.page.file, "contents", f"there is no chapter {n} in book.toml")
         return [c for c in self.book.chapters if first <= c.number <= last]
 
-    def page_height(self, end: float, field: str) -> float:
+    def page_height(self, end: float, field: str, fit: bool = False) -> float:
+        """A scrolling page is as tall as its text, which must run past the controls' band; a
+        still page is the stage, its text ending above the band. The first, last and content-slot
+        pages keep their kinds for what entering them does, and scroll when their text is long
+        (`fit`: not yet, a smaller picture is still to be tried)."""
         end = math.ceil(end)
+        view = self.style.band_top
         if self.page.kind == "scrolling":
-            if end <= self.stage_h:
+            if end <= view:
                 raise SourceError(self.page.file, "kind",
-                                  f"a scrolling page's content must be taller than the stage ({self.stage_h}); "
-                                  f"this one is {end} tall: add paragraphs to `more` or make it a still page")
+                                  f"a scrolling page's text must run past the controls' band (from {view}); "
+                                  f"this one ends at {end}: add paragraphs to `more` or make it a still page")
             return end
-        if end > self.stage_h:
+        if end > view and self.page.kind in SCROLL_WHEN_LONG and not fit:
+            return end
+        if end > view:
             raise Overflow(self.page.file, field,
-                              f"the content runs to {end}, past the stage's {self.stage_h}, on a {self.page.kind} "
-                              "page: shorten the text or make it a scrolling page")
+                           f"the text runs to {end}, past the controls' band (from {view}), on a {self.page.kind} "
+                           "page: shorten the text or make it a scrolling page")
         return self.stage_h
+
+
+def band_symbols(style: Style, width: int, height: int, file: str) -> list[Symbol]:
+    """The controls' band across the stage's foot, over any text scrolled below the viewport,
+    and the cue on its top edge that the page goes on below (the book shows it)."""
+    band = Symbol(BAND, "shape", {"rects": [
+        {"x": 0, "y": 0, "width": width, "height": height - style.band_top, "fill": style.paper},
+        {"x": 0, "y": 0, "width": width, "height": 3, "fill": style.accent}]}, file, "style.band_top")
+    cue = Symbol(CUE, "shape", {"rects": [
+        {"x": 0, "y": 0, "width": CUE_WIDTH, "height": 36, "radius": 18, "fill": style.accent},
+        # a chevron pointing down, in steps
+        {"x": 22, "y": 10, "width": 8, "height": 6, "fill": style.paper},
+        {"x": 26, "y": 15, "width": 8, "height": 6, "fill": style.paper},
+        {"x": 30, "y": 20, "width": 8, "height": 6, "fill": style.paper},
+        {"x": 34, "y": 15, "width": 8, "height": 6, "fill": style.paper},
+        {"x": 38, "y": 10, "width": 8, "height": 6, "fill": style.paper}]}, file, "style.band_top")
+    return [band, cue]
 
 
 def chapter_of(book: Book, page: int) -> Chapter:
@@ -328,9 +387,21 @@ def compose_book(src: Sources) -> ComposedBook:
     narration: dict[str, Symbol] = {}
     book_placements: list[dict] = []
     book_fields: dict = {}
+    # The page's content lowest, its header over it, then the controls' band and its cue that
+    # more follows; everything else the book holds after them, above.
     for page in book.pages:
         book_placements.append({"name": "clip", "symbol": content_class(page.number, book),
-                                "first": page.number, "last": page.number})
+                                "first": page.number, "last": page.number, "depth": 1})
+    for page in book.pages:
+        head = head_class(content_class(page.number, book))
+        if head in content:
+            book_placements.append({"name": "mcHead", "symbol": head, "first": page.number, "last": page.number,
+                                    "depth": 2})
+    symbols.extend(band_symbols(book.style, src.document.width, src.document.height, book.file))
+    every = {"first": 1, "last": len(book.pages)}
+    book_placements.append({"name": "mcBand", "symbol": BAND, "y": book.style.band_top, "depth": 3, **every})
+    book_placements.append({"name": "mcMore", "symbol": CUE, "x": (src.document.width - CUE_WIDTH) / 2,
+                            "y": book.style.band_top + 8, "depth": 4, "visible": False, **every})
     for row in book.narration:
         sym = Symbol(row.cls, "clip", {"frames": 1}, book.narration_file, f"line {row.row} ({row.cls})")
         narration[row.cls] = sym
@@ -353,7 +424,8 @@ def compose_book(src: Sources) -> ComposedBook:
     book_sym = Symbol(book.cls, "clip", {"frames": count, "labels": labels, "stops": list(range(1, count + 1)),
                                          "placements": book_placements}, book.file, "class", book_fields)
     symbols.append(book_sym)
-    return ComposedBook(symbols, narration, heights)
+    page_texts = frozenset(s.cls for s in symbols if s.kind == "text")
+    return ComposedBook(symbols, narration, heights, page_texts)
 
 
 def speech_texts(book: Book, row: Narration, recited: frozenset[int] = frozenset()) -> tuple[str, list[str]]:

@@ -60,6 +60,9 @@ class Style:
     heading_size: float
     body_size: float
     arabic_size: float
+    roman_size: float
+    meaning_size: float
+    band_top: int       # where the controls' band begins: the text reads above it
 
 
 @dataclass
@@ -254,7 +257,8 @@ def read_speech(f: Fields) -> SpeechSettings:
 
 
 def read_style(f: Fields) -> Style:
-    f.only("paper", "ink", "heading_ink", "arabic_ink", "accent", "heading_size", "body_size", "arabic_size")
+    f.only("paper", "ink", "heading_ink", "arabic_ink", "accent", "heading_size", "body_size", "arabic_size",
+           "roman_size", "meaning_size", "band_top")
     s = Style(
         paper=f.colour("paper", "#FFF8EC"),
         ink=f.colour("ink", "#2B2B2B"),
@@ -262,8 +266,11 @@ def read_style(f: Fields) -> Style:
         arabic_ink=f.colour("arabic_ink", "#1B3A2F"),
         accent=f.colour("accent", "#B8860B"),
         heading_size=f.number("heading_size", 40, minimum=12, maximum=96),
-        body_size=f.number("body_size", 28, minimum=12, maximum=72),
-        arabic_size=f.number("arabic_size", 34, minimum=12, maximum=72),
+        body_size=f.number("body_size", 34, minimum=12, maximum=72),
+        arabic_size=f.number("arabic_size", 44, minimum=12, maximum=72),
+        roman_size=f.number("roman_size", 30, minimum=12, maximum=72),
+        meaning_size=f.number("meaning_size", 30, minimum=12, maximum=72),
+        band_top=f.integer("band_top", 1044, minimum=400, maximum=1334),
     )
     f.finish()
     return s
