@@ -280,7 +280,8 @@ class RecitationSizes(unittest.TestCase):
                          for role in ("arabic", "roman", "meaning")}
                 self.assertEqual(sizes, {"arabic": {style.arabic_size}, "roman": {style.roman_size},
                                          "meaning": {style.meaning_size}})
-                self.assertEqual(composed.heights[3] > 1334, scrolls, composed.heights[3])  # a fitting page is the stage
+                # a page that fits ends at the band, one that scrolls runs past the stage here
+                self.assertEqual(composed.heights[3] > 1334, scrolls, composed.heights[3])
 
     def test_a_recitation_set_below_its_minimum_is_refused(self):
         with TempDir() as tmp:

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/support/fixture.h"
 
 namespace zl {
@@ -237,6 +239,61 @@ TEST_F(Scroll, AContentThatGoesAwayMidGlideIsLeftAlone) {
   EXPECT_EQ(s.content(), nullptr);
   s.drag({1, 1});
   s.release();
+}
+
+// Keys and the wheel: each step goes on from where the last was headed, rests within the bounds,
+// and says when it could not move.
+TEST_F(Scroll, ScrollingByStepsAddsUpAndStopsAtEitherEnd) {
+  struct Step {
+    double units;
+    bool moved;
+    double restsAt;
+  };
+  const Step steps[] = {
+      {300, true, -300},    // towards the end
+      {-100, true, -200},   // back
+      {-500, true, 0},      // past the top: only to it
+      {-10, false, 0},      // at the top already
+      {5000, true, -2000},  // past the end: only to it
+      {1, false, -2000},    // at the end already
+      {0, false, -2000},    // nothing asked
+  };
+  for (const Step& step : steps) {
+    EXPECT_EQ(s.scrollBy(step.units), step.moved) << step.units;
+    settle();
+    EXPECT_DOUBLE_EQ(content().y(), step.restsAt) << step.units;
+  }
+  // Two steps before the first has landed end where both together lead.
+  ASSERT_TRUE(s.scrollBy(-400));
+  wait(100);
+  ASSERT_TRUE(s.scrollBy(-400));
+  settle();
+  EXPECT_DOUBLE_EQ(content().y(), -1200);
+}
+
+TEST_F(Scroll, StepsMoveNothingThatFitsOrThatAFingerHolds) {
+  use("mcShort");
+  EXPECT_FALSE(s.scrollBy(200)) << "a content that fits its window";
+  use("mcLong");
+  s.drag({375, 800});
+  EXPECT_FALSE(s.scrollBy(200)) << "a finger holds the content";
+  s.release();
+  settle();
+  EXPECT_DOUBLE_EQ(content().y(), 0);
+}
+
+TEST_F(Scroll, EveryChangeOfTheOffsetIsTold) {
+  std::vector<double> told;
+  s.setOnMove([&] { told.push_back(content().y()); });
+  s.scrollBy(500);
+  settle();
+  ASSERT_FALSE(told.empty());
+  EXPECT_DOUBLE_EQ(told.back(), -500) << "the move's last step";
+  told.clear();
+  stroke({375, 900}, {375, 700});
+  settle();
+  ASSERT_FALSE(told.empty()) << "a drag and its glide";
+  EXPECT_DOUBLE_EQ(told.back(), content().y());
 }
 
 }  // namespace

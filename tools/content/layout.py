@@ -243,7 +243,7 @@ class PageBuilder:
                                    color=s.ink, align="right", width=width) + 12
         height = self.page_height(y + END_MARGIN, "lines", fit)
         # Drawn first, under everything: the paper and its side rules.
-        rule = max(y - top, self.style.band_top - top) + END_MARGIN
+        rule = height - top
         self.rects[:0] = [
             {"x": 0, "y": 0, "width": W, "height": height, "fill": s.paper},
             {"x": 16, "y": top, "width": 3, "height": rule, "fill": "#60" + s.accent[-6:]},
@@ -323,7 +323,7 @@ class PageBuilder:
 
     def page_height(self, end: float, field: str, fit: bool = False) -> float:
         """A scrolling page is as tall as its text, which must run past the controls' band; a
-        still page is the stage, its text ending above the band. The first, last and content-slot
+        still page ends where the band begins, its text above it (so it has nothing to scroll). The first, last and content-slot
         pages keep their kinds for what entering them does, and scroll when their text is long
         (`fit`: not yet, a smaller picture is still to be tried)."""
         end = math.ceil(end)
@@ -340,7 +340,7 @@ class PageBuilder:
             raise Overflow(self.page.file, field,
                            f"the text runs to {end}, past the controls' band (from {view}), on a {self.page.kind} "
                            "page: shorten the text or make it a scrolling page")
-        return self.stage_h
+        return view
 
 
 def band_symbols(style: Style, width: int, height: int, file: str) -> list[Symbol]:
