@@ -29,7 +29,7 @@ LINE_HEIGHT = {"nastaliq": 2.4, "amiri": 2.0, "naskh": 2.0, "latin": 1.4}  # tim
 MARGIN = 40
 END_MARGIN = 24     # paper below a page's last line, above the controls' band
 GAP = 28
-# How a still page makes room for its recitation: its picture smaller (the page's drawing of what
+# How a page that is not a scrolling page makes room for its text: its picture smaller (the page's drawing of what
 # it teaches is kept while it can be), then left out. Text is never made smaller: a page that
 # does not fit even so must scroll. Each entry: the picture's height, None its own, 0 left out.
 FIT_TRIES = (None, 200, 140, 0)
@@ -144,9 +144,10 @@ class PageBuilder:
         return [content, bg] + self.symbols + self.head, height
 
     def fitted_text_page(self) -> float:
-        """Lays the page out; a still page makes room for its recitation by a smaller picture if
-        it has to (FIT_TRIES), and is refused if even without it the page does not fit."""
-        tries = FIT_TRIES if self.page.picture and self.page.arabic and self.page.kind != "scrolling" else (None,)
+        """Lays the page out; a page that is not a scrolling page makes room for its text by a
+        smaller picture if it has to (FIT_TRIES); a still page is refused if even without the
+        picture it does not fit."""
+        tries = FIT_TRIES if self.page.picture and self.page.kind != "scrolling" else (None,)
         may_scroll = self.page.kind in SCROLL_WHEN_LONG
         for n, picture in enumerate(tries):
             self.reset()
