@@ -449,6 +449,8 @@ TEST(Bookmarks, EachRowShowsThePagesHeadingAsThePageShowsIt) {
   for (int page : pages) {
     b.mark(page);
     textsIn(b.app.at("mcCon.clip"), shown[page]);
+    // the header that stays above the scrolling text, where the page has one
+    if (DisplayObject* head = b.app.at("mcCon.mcHead")) textsIn(head, shown[page]);
   }
   b.toggleList();
   auto rows = b.rows();

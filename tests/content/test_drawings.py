@@ -105,12 +105,12 @@ class RenderingDrawings(unittest.TestCase):
 
 class PicturesOnCrowdedPages(unittest.TestCase):
     # (what the page holds, its Arabic line and how many of them, the drawing's scale: 1 its own
-    # size, 2/3 shrunk to 200 units tall, None left out; whether the page must then scroll). The
-    # fixture's page 3 is the last page: it makes room by its drawing while it can, and scrolls
-    # with the drawing whole once nothing fits.
+    # size, 0.6667 or 0.4667 shrunk to 200 or 140 units tall, None left out; whether the page must
+    # then scroll). The fixture's page 3 is the last page: it makes room by its drawing while it
+    # can, and scrolls with the drawing whole once nothing fits.
     CASES = [
         ("a short recitation", "TAAWWUDH", 1, 1, False),
-        ("a recitation that leaves room for a smaller drawing", "THANA", 1, 0.6667, False),
+        ("a recitation that leaves room for a smaller drawing", "THANA", 1, 0.4667, False),
         ("a recitation that leaves room for none", "TAAWWUDH", 2, None, False),
         ("a recitation that does not fit even so", "THANA", 2, 1, True),
     ]

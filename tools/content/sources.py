@@ -270,7 +270,7 @@ def read_style(f: Fields) -> Style:
         arabic_size=f.number("arabic_size", 44, minimum=12, maximum=72),
         roman_size=f.number("roman_size", 30, minimum=12, maximum=72),
         meaning_size=f.number("meaning_size", 30, minimum=12, maximum=72),
-        band_top=f.integer("band_top", 1044, minimum=400, maximum=1334),
+        band_top=f.integer("band_top", 1020, minimum=400, maximum=1334),
     )
     f.finish()
     return s
