@@ -1,5 +1,6 @@
 // Chooses the platform, loads the bundle and runs the application or a driver script.
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -38,7 +39,7 @@ std::istream* openScript(const std::string& path, std::ifstream& file) {
 // Without its faces the book would open with every text blank.
 bool fontsUsable(const std::string& bundleDir) {
   std::vector<std::string> bad = zl::unreadableFonts(bundleDir + "/fonts");
-  for (const std::string& f : bad) std::cerr << "zelvaro: missing or broken font " << f << '\n';
+  for (const std::string& f : bad) std::cerr << "zelvaro: warning: refused the font " << f << '\n';
   if (!bad.empty())
     std::cerr << "zelvaro: the bundle " << bundleDir << " cannot be used without its fonts\n";
   return bad.empty();
@@ -100,6 +101,9 @@ int runInWindow(const zl::Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit then fails a save with EFBIG, which the store reports and survives,
+  // instead of killing the app in the middle of writing.
+  std::signal(SIGXFSZ, SIG_IGN);
   int code = 0;
   std::optional<zl::Options> o = zl::parseOptions(argc, argv, code);
   if (!o) return code;

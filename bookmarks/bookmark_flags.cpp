@@ -61,7 +61,26 @@ std::vector<bool> BookmarkFlagStore::load(int pages) {
   return loaded.flags;
 }
 
-bool BookmarkFlagStore::save(const std::vector<bool>& flags) {
+namespace {
+// What the store holds under the key, brought to the length of `flags`; nothing when it holds no
+// list of booleans (that is not another copy's marks, and is written over at the next save).
+std::optional<std::vector<bool>> storedList(LocalStore* store, size_t length) {
+  LoadedFlags stored = readFlags(store->get(kBookmarkKey), static_cast<int>(length) - 1);
+  if (stored.found == StoredFlags::Absent || stored.found == StoredFlags::NotAList)
+    return std::nullopt;
+  return std::move(stored.flags);
+}
+}  // namespace
+
+bool BookmarkFlagStore::refresh(std::vector<bool>& flags) {
+  if (!store_ || flags.empty() || !store_->reload()) return false;
+  std::optional<std::vector<bool>> stored = storedList(store_, flags.size());
+  if (!stored || *stored == flags) return false;
+  flags = std::move(*stored);
+  return true;
+}
+
+bool BookmarkFlagStore::save(std::vector<bool>& flags) {
   if (!store_) return false;
   nlohmann::json list = nlohmann::json::array();
   for (bool b : flags) list.push_back(b);
@@ -78,6 +97,9 @@ bool BookmarkFlagStore::save(const std::vector<bool>& flags) {
   else if (unsaved_)
     log_("bookmarks: " + name_ + " written again");
   unsaved_ = !ok;
+  if (ok && !flags.empty())
+    if (std::optional<std::vector<bool>> stored = storedList(store_, flags.size()))
+      flags = std::move(*stored);
   return ok;
 }
 

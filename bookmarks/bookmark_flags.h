@@ -1,7 +1,8 @@
 #pragma once
 // The bookmark flags as the local store keeps them: a list of booleans under "arrBookMe", one
 // entry per page and an unused entry 0. Reading brings any stored list to the book's length;
-// writing never lets a failed flush lose what is in memory.
+// writing never lets a failed flush lose what is in memory, nor another copy's marks: the store
+// merges each mark this copy set or cleared into what the file holds.
 
 #include <functional>
 #include <optional>
@@ -41,7 +42,12 @@ class BookmarkFlagStore {
   // that is not a list of booleans is copied aside before the fresh list replaces it.
   std::vector<bool> load(int pages);
   // Sets the list under the key and flushes; false (and logged) when it did not reach the disk.
-  bool save(const std::vector<bool>& flags);
+  // On success `flags` becomes what was written: this copy's changes on top of the marks other
+  // copies made meanwhile.
+  bool save(std::vector<bool>& flags);
+  // Takes in the marks another copy wrote since the last load, save or refresh; this copy's
+  // unsaved changes stay on top. True when `flags` changed.
+  bool refresh(std::vector<bool>& flags);
   // A save failed and no later one has succeeded yet.
   bool unsaved() const { return unsaved_; }
 

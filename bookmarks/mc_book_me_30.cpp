@@ -113,10 +113,19 @@ void mcBookMe_30::enterFrameHnadler() {
     return;
   }
   frameNumber = page;
+  takeInOtherMarks();
+  alignMarker();
+}
+
+void mcBookMe_30::takeInOtherMarks() {
+  if (store_) store_->refresh(Zelvaro::arrBookMe);
+}
+
+void mcBookMe_30::alignMarker() {
   Clip* m = marker();
   if (!m) return;
-  if (!flag(page) && markerRestsOn("red")) m->play();
-  if (flag(page) && markerRestsOn("gray")) m->play();
+  if (!flag(frameNumber) && markerRestsOn("red")) m->play();
+  if (flag(frameNumber) && markerRestsOn("gray")) m->play();
 }
 
 void mcBookMe_30::clickHandler(Event&) {
@@ -137,6 +146,9 @@ void mcBookMe_30::grayRedCommonTask() {
 
 void mcBookMe_30::showBookListHandler(Event&) {
   if (DisplayObject* w = window()) w->setVisible(!w->visible());
+  // Another copy of the app may have marked this very page since it was entered.
+  takeInOtherMarks();
+  if (frameNumber >= 1) alignMarker();
   manageTop2Buttons();
 }
 

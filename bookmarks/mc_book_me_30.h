@@ -69,6 +69,9 @@ class mcBookMe_30 : public Clip {
   void offerUndo(int page);
   void alignMarker();
   void endUndo();
+  // The marks another copy of the app wrote since, and the marker brought into line with them.
+  void takeInOtherMarks();
+  void alignMarker();
 
   Ref<Clip> book_;  // the page source: the parent clip
   std::optional<BookmarkFlagStore> store_;

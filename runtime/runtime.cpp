@@ -10,6 +10,8 @@
 #include "runtime/render/compositor.h"
 #include "runtime/services/bundle_file.h"
 #include "runtime/services/drawn_dialog.h"
+#include "runtime/services/folder_file.h"
+#include "runtime/services/warning.h"
 #include "runtime/text/text_engine.h"
 
 namespace zl {
@@ -495,13 +497,13 @@ void Runtime::loadText(const std::string& path, const Lifetime& owner,
                        std::function<void(bool, const std::string&)> done) {
   bool ok = false;
   std::string text;
-  if (auto file = bundleFile(services_.installDir, path)) {
-    std::ifstream in(*file, std::ios::binary);
-    if (in) {
-      std::stringstream ss;
-      ss << in.rdbuf();
-      text = ss.str();
+  if (bundleFile(services_.installDir, path)) {
+    FolderRead file = readFolderFile(services_.installDir, path, kMaxTextBytes);
+    if (file.bytes) {
+      text = std::move(*file.bytes);
       ok = true;
+    } else if (!file.missing) {
+      warn("refused " + file.path + ": it " + file.problem);
     }
   } else {
     log("refused " + path + ": not a file inside the install directory");
@@ -528,8 +530,8 @@ void Runtime::loadXml(const std::string& path, const Lifetime& owner,
 void Runtime::loadImage(const std::string& path, const Lifetime& owner,
                         std::function<void(bool, const Image&)> done) {
   std::optional<Image> image;
-  if (auto file = bundleFile(services_.installDir, path))
-    image = readPng(*file);
+  if (bundleFile(services_.installDir, path))
+    image = readPng(services_.installDir, path);
   else
     log("refused " + path + ": not a file inside the install directory");
   if (!image) log("cannot load the picture " + path);

@@ -1,8 +1,8 @@
 #include "shell/bundle_settings.h"
 
-#include <filesystem>
-#include <fstream>
-
+#include "runtime/document/json_text.h"
+#include "runtime/services/folder_file.h"
+#include "runtime/services/warning.h"
 #include "shell/const.h"
 
 namespace zl {
@@ -14,20 +14,27 @@ constexpr const char* kStoreKey = "isGooglePlayStore";
 
 void loadBundleSettings(Runtime& rt) {
   Const::isGooglePlayStore = true;
-  const std::string& dir = rt.services().installDir;
-  const std::filesystem::path path = std::filesystem::path(dir) / kFile;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    rt.log(std::string(kFile) + ": missing from the bundle; the store build is assumed");
+  FolderRead file = readFolderFile(rt.services().installDir, kFile, kMaxTextBytes);
+  if (!file.bytes) {
+    if (file.missing) {
+      rt.log(std::string(kFile) + ": missing from the bundle; the store build is assumed");
+    } else {
+      // Not a file the bundle may hold (a folder, a FIFO, a link out of it): worth a warning.
+      warn("the settings " + file.path + " " + file.problem + "; the store build is assumed");
+    }
     return;
   }
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  std::optional<nlohmann::json> j;
+  try {
+    j = parseJsonText(*file.bytes);
+  } catch (const JsonTextError&) {
+  }
+  if (!j || !j->is_object()) {
     rt.log(std::string(kFile) + ": not a JSON object; the store build is assumed");
     return;
   }
-  auto it = j.find(kStoreKey);
-  if (it == j.end() || !it->is_boolean()) {
+  auto it = j->find(kStoreKey);
+  if (it == j->end() || !it->is_boolean()) {
     rt.log(std::string(kFile) + ": " + kStoreKey +
            " must be true or false; the store build is assumed");
     return;

@@ -40,6 +40,12 @@ struct HeadlessPlatform::Impl : DebugLog,
   }
   // UrlService
   bool open(const std::string& url) override {
+    // As a window's opener: an address too long to hand over is refused, not recorded.
+    if (url.size() > kMaxOpenedUrlBytes) {
+      line("url: refused an address of " + std::to_string(url.size()) + " bytes, more than the " +
+           std::to_string(kMaxOpenedUrlBytes) + " an opener can be given");
+      return false;
+    }
     record.opened(url);
     return true;
   }

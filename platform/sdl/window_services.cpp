@@ -180,6 +180,13 @@ bool WindowServices::open(const std::string& url) {
     line("url: refused " + url);
     return false;
   }
+  if (url.size() > kMaxOpenedUrlBytes) {
+    // Past this the opener would never start, and SDL would still report success.
+    line("url: refused an address of " + std::to_string(url.size()) + " bytes, more than the " +
+         std::to_string(kMaxOpenedUrlBytes) + " an opener can be given: " + url.substr(0, 80));
+    notice("Could not open the link: it is too long to hand to the browser.");
+    return false;
+  }
   if (!openerAvailable()) {
     line("url: xdg-open is not installed, cannot open " + url);
     return false;

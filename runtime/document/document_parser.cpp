@@ -12,6 +12,7 @@
 #include "runtime/document/field_reader.h"
 #include "runtime/document/json_text.h"
 #include "runtime/document/symbol_reader.h"
+#include "runtime/services/folder_file.h"
 
 namespace zl {
 
@@ -288,21 +289,6 @@ Document DocumentEvents::finish() {
   return std::move(doc_);
 }
 
-// One copy of the file's bytes: a stream buffer and a copy of it would double the peak.
-std::string readWhole(const std::string& path, std::ifstream& in) {
-  std::error_code ec;
-  auto size = std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
-  if (ec || size == 0) {  // not a plain file: what can be read of it (a folder reads as empty)
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  std::string text(static_cast<size_t>(size), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(size));
-  text.resize(static_cast<size_t>(in.gcount()));
-  return text;
-}
-
 }  // namespace
 
 Document parseDocument(std::string_view text) {
@@ -316,9 +302,12 @@ Document parseDocument(std::string_view text) {
 }
 
 Document loadDocumentFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DocumentError("", "(file)", "cannot be read", path);
-  std::string text = readWhole(path, in);
+  std::filesystem::path p(path);
+  FolderRead file = readFolderFile(p.has_parent_path() ? p.parent_path().string() : ".",
+                                   p.filename().string(), kMaxDocumentBytes);
+  if (!file.bytes)
+    throw DocumentError("", "(file)", file.missing ? "cannot be read" : file.problem, path);
+  const std::string& text = *file.bytes;
   try {
     return parseDocument(text);
   } catch (const DocumentError& e) {

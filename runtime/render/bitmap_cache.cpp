@@ -43,7 +43,7 @@ BitmapCache::FileInfo& BitmapCache::info(const std::string& file, bool quietIfMi
   std::error_code ec;
   if (quietIfMissing && !std::filesystem::exists(*path, ec)) return f;
   Size s;
-  if (readPngSize(*path, s.width, s.height)) f.size = s;
+  if (readPngSize(dir_, file, s.width, s.height)) f.size = s;
   return f;
 }
 
@@ -66,7 +66,7 @@ BitmapCache::Ptr BitmapCache::decode(const std::string& file) {
   FileInfo& f = info(file, false);
   if (!f.size) return nullptr;
   ++decodes_;
-  std::optional<Image> img = readPng(bundleFile(dir_, file).value_or(std::string()));
+  std::optional<Image> img = readPng(dir_, file);
   if (!img) {
     f.size.reset();
     return nullptr;

@@ -63,10 +63,13 @@ class Compositor {
 
 // Larger than any picture the stage can show; checked against the header before decoding.
 constexpr unsigned kMaxPictureSide = 4096;
-// nullopt, with a warning naming the file, for a missing, broken or oversized PNG.
-std::optional<Image> readPng(const std::string& path);
+// nullopt, with a warning naming the file, for a missing, broken or oversized PNG, or one that
+// is no regular file inside `folder` (see folder_file.h).
+std::optional<Image> readPng(const std::string& folder, const std::string& name);
 // The size its header claims, checked as readPng checks it: false, warned, for a file refused.
-bool readPngSize(const std::string& path, int& width, int& height);
+bool readPngSize(const std::string& folder, const std::string& name, int& width, int& height);
+// A file of its own folder.
+std::optional<Image> readPng(const std::string& path);
 bool writePng(const Image& image, const std::string& path);
 
 }  // namespace zl

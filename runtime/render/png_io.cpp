@@ -3,31 +3,55 @@
 
 #include <png.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "runtime/render/compositor.h"
+#include "runtime/services/folder_file.h"
 #include "runtime/services/warning.h"
 
 namespace zl {
 
 namespace {
 
-// Opens the file and checks the size its header claims before anything is allocated for it: a
-// small file may claim a picture of gigabytes. false, warned and freed, for a file refused.
-bool beginRead(png_image& img, const std::string& path) {
-  std::memset(&img, 0, sizeof img);
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, path.c_str())) {
-    warn("cannot read the picture " + path + ": " + img.message);
+// A PNG being read: the checked file, as a stream libpng reads.
+struct PngRead {
+  png_image img{};
+  FILE* fp = nullptr;
+  std::string path;
+  ~PngRead() {
     png_image_free(&img);
+    if (fp) std::fclose(fp);
+  }
+};
+
+// Opens the file and checks the size its header claims before anything is allocated for it: a
+// small file may claim a picture of gigabytes. false, warned, for a file refused.
+bool beginRead(PngRead& r, const std::string& folder, const std::string& name) {
+  std::memset(&r.img, 0, sizeof r.img);
+  r.img.version = PNG_IMAGE_VERSION;
+  FolderFile f = openFolderFile(folder, name, kMaxPictureBytes);
+  r.path = f.path();
+  if (!f.ok()) {
+    warn("cannot read the picture " + r.path + ": it " + f.problem());
     return false;
   }
-  if (img.width == 0 || img.height == 0 || img.width > kMaxPictureSide ||
-      img.height > kMaxPictureSide) {
-    warn("refused the picture " + path + ": " + std::to_string(img.width) + " by " +
-         std::to_string(img.height) + " is larger than " + std::to_string(kMaxPictureSide) +
+  r.fp = ::fdopen(f.fd(), "rb");
+  if (!r.fp) {
+    warn("cannot read the picture " + r.path);
+    return false;
+  }
+  f.release();
+  if (!png_image_begin_read_from_stdio(&r.img, r.fp)) {
+    warn("cannot read the picture " + r.path + ": " + r.img.message);
+    return false;
+  }
+  if (r.img.width == 0 || r.img.height == 0 || r.img.width > kMaxPictureSide ||
+      r.img.height > kMaxPictureSide) {
+    warn("refused the picture " + r.path + ": " + std::to_string(r.img.width) + " by " +
+         std::to_string(r.img.height) + " is larger than " + std::to_string(kMaxPictureSide) +
          " on a side");
-    png_image_free(&img);
     return false;
   }
   return true;
@@ -35,29 +59,33 @@ bool beginRead(png_image& img, const std::string& path) {
 
 }  // namespace
 
-bool readPngSize(const std::string& path, int& width, int& height) {
-  png_image img;
-  if (!beginRead(img, path)) return false;
-  width = static_cast<int>(img.width);
-  height = static_cast<int>(img.height);
-  png_image_free(&img);
+bool readPngSize(const std::string& folder, const std::string& name, int& width, int& height) {
+  PngRead r;
+  if (!beginRead(r, folder, name)) return false;
+  width = static_cast<int>(r.img.width);
+  height = static_cast<int>(r.img.height);
   return true;
 }
 
 std::optional<Image> readPng(const std::string& path) {
-  png_image img;
-  if (!beginRead(img, path)) return std::nullopt;
-  img.format = PNG_FORMAT_RGBA;
+  std::filesystem::path p(path);
+  return readPng(p.has_parent_path() ? p.parent_path().string() : std::string("."),
+                 p.filename().string());
+}
+
+std::optional<Image> readPng(const std::string& folder, const std::string& name) {
+  PngRead r;
+  if (!beginRead(r, folder, name)) return std::nullopt;
+  r.img.format = PNG_FORMAT_RGBA;
   Image out;
-  out.width = static_cast<int>(img.width);
-  out.height = static_cast<int>(img.height);
+  out.width = static_cast<int>(r.img.width);
+  out.height = static_cast<int>(r.img.height);
   // Decoded straight into the picture's own pixels and repacked in place, four bytes a pixel
   // either way, so a large picture is never held twice.
   out.pixels.resize(static_cast<size_t>(out.width) * out.height);
   static_assert(sizeof(uint32_t) == 4);
-  if (!png_image_finish_read(&img, nullptr, out.pixels.data(), 0, nullptr)) {
-    warn("cannot read the picture " + path + ": " + img.message);
-    png_image_free(&img);
+  if (!png_image_finish_read(&r.img, nullptr, out.pixels.data(), 0, nullptr)) {
+    warn("cannot read the picture " + r.path + ": " + r.img.message);
     return std::nullopt;
   }
   for (uint32_t& px : out.pixels) {

@@ -1,6 +1,7 @@
 #include "runtime/services/file_store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,11 +9,12 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "runtime/document/json_text.h"
+#include "runtime/services/folder_file.h"
 #include "runtime/services/store_lock.h"
+#include "runtime/services/store_merge.h"
+#include "runtime/services/warning.h"
 
 namespace zl {
 
@@ -49,32 +51,61 @@ std::string asideName(const std::string& path, const std::string& why) {
   std::string base = path + "." + why + "-" + stamp;
   std::string name = base;
   std::error_code ec;
-  for (int n = 2; fs::exists(name, ec); ++n) name = base + "-" + std::to_string(n);
+  for (int n = 2; fs::exists(fs::symlink_status(name, ec)); ++n)
+    name = base + "-" + std::to_string(n);
   return name;
 }
 }  // namespace
 
 FileStore::FileStore(std::string path, DebugLog* log) : path_(std::move(path)), log_(log) {
+  fs::path p(path_);
+  dir_ = p.parent_path().string();
+  if (dir_.empty()) dir_ = ".";
+  file_ = p.filename().string();
   removeStaleTemporaries();
+  seen_ = seenNow();
+  if (readDisk(base_) != Disk::Read) base_ = nlohmann::json::object();
+  values_ = base_;
+}
+
+void FileStore::say(const std::string& s) const {
+  logLine(log_, s);
+  warn(s);
+}
+
+std::optional<FileStore::Seen> FileStore::seenNow() const {
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0) return std::nullopt;
+  return Seen{st.st_dev, st.st_ino, st.st_size, static_cast<long>(st.st_mtim.tv_sec),
+              static_cast<long>(st.st_mtim.tv_nsec)};
+}
+
+FileStore::Disk FileStore::readDisk(nlohmann::json& out) {
+  struct stat st {};
+  if (::stat(dir_.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return Disk::Absent;
+  FolderRead r = readFolderFile(dir_, file_, kMaxStoreBytes);
+  if (r.missing) return Disk::Absent;
+  std::string why = r.problem;
+  if (r.bytes) {
+    try {
+      std::optional<nlohmann::json> j = parseJsonText(*r.bytes);
+      if (j && j->is_object()) {
+        out = std::move(*j);
+        return Disk::Read;
+      }
+      why = "does not hold an object of values";
+    } catch (const JsonTextError& e) {
+      why = std::string("is not JSON: ") + e.what();
+    }
+  }
+  // Keep the unusable file for inspection (a link is moved, never what it points to) and start
+  // from nothing.
+  std::string aside = asideName(path_, "unreadable");
   std::error_code ec;
-  if (!fs::exists(path_, ec)) return;
-  std::ifstream in(path_, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::optional<nlohmann::json> j;
-  try {
-    j = parseJsonText(ss.str());
-  } catch (const JsonTextError& e) {
-    logLine(log_, "store file " + path_ + ": " + e.what());
-  }
-  if (!in || !j || !j->is_object()) {
-    // Keep the unreadable file for inspection and start from nothing.
-    std::string aside = asideName(path_, "unreadable");
-    fs::rename(path_, aside, ec);
-    logLine(log_, "store file " + path_ + " unreadable, moved aside to " + aside);
-    return;
-  }
-  values_ = std::move(*j);
+  fs::rename(path_, aside, ec);
+  say("store file " + path_ + " " + why + "; " +
+      (ec ? "it could not be moved aside (" + ec.message() + ")" : "moved aside to " + aside));
+  return Disk::Unreadable;
 }
 
 // Temporaries of writes that never reached their rename (a crash, a power cut). Only while the
@@ -82,10 +113,9 @@ FileStore::FileStore(std::string path, DebugLog* log) : path_(std::move(path)), 
 void FileStore::removeStaleTemporaries() {
   StoreLock lock(path_, 0);
   if (!lock.held()) return;
-  fs::path p(path_);
-  std::string prefix = p.filename().string() + ".tmp";
+  std::string prefix = file_ + ".tmp";
   std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator(p.parent_path(), ec))
+  for (const fs::directory_entry& e : fs::directory_iterator(dir_, ec))
     if (e.path().filename().string().rfind(prefix, 0) == 0) {
       fs::remove(e.path(), ec);
       logLine(log_, "removed a stale temporary store file " + e.path().string());
@@ -102,12 +132,40 @@ void FileStore::set(const std::string& key, nlohmann::json value) {
   values_[key] = std::move(value);
 }
 
+bool FileStore::reload() {
+  std::optional<Seen> now = seenNow();
+  if (now == seen_) return false;
+  seen_ = now;
+  nlohmann::json theirs = nlohmann::json::object();
+  // A file set aside leaves nothing of another copy to take in: what this copy holds stands,
+  // and all of it is written at the next flush.
+  if (readDisk(theirs) == Disk::Unreadable) {
+    base_ = nlohmann::json::object();
+    return false;
+  }
+  nlohmann::json merged = mergeStore(base_, values_, theirs);
+  base_ = std::move(theirs);
+  if (merged == values_) return false;
+  values_ = std::move(merged);
+  return true;
+}
+
 std::string FileStore::keepCopyAside(const std::string& why) {
-  std::error_code ec;
-  if (!fs::exists(path_, ec)) return {};
+  // Read as any store file is read: a link to a file outside the data folder is not copied in.
+  FolderRead r = readFolderFile(dir_, file_, kMaxStoreBytes);
+  if (r.missing) return {};
+  if (!r.bytes) {
+    say("no copy kept of " + path_ + ": it " + r.problem);
+    return {};
+  }
   std::string aside = asideName(path_, why);
-  if (!fs::copy_file(path_, aside, ec)) {
-    logLine(log_, "could not keep a copy of " + path_ + ": " + ec.message());
+  int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  bool ok = fd >= 0 && writeAll(fd, *r.bytes) && ::fsync(fd) == 0;
+  const int err = errno;
+  if (fd >= 0) ok = ::close(fd) == 0 && ok;
+  if (!ok) {
+    if (fd >= 0) ::unlink(aside.c_str());
+    say("could not keep a copy of " + path_ + ": " + storeErrorCause(err, dir_));
     return {};
   }
   logLine(log_, "kept a copy of " + path_ + " as " + aside);
@@ -115,35 +173,55 @@ std::string FileStore::keepCopyAside(const std::string& why) {
 }
 
 bool FileStore::flush() {
-  // Invalid UTF-8 in a value is written replaced rather than failing the whole store.
-  std::string data = values_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   // One writer at a time across processes, each with its own temporary, so two writers can
   // never interleave bytes in one file.
   StoreLock lock(path_, kLockWaitMs);
   if (!lock.held()) {
-    logLine(log_, "store flush failed: " + path_ + " is being written by another process");
+    say("store " + path_ + " not written: " + lock.why());
     return false;
   }
+  // What the file holds now, with this copy's changes on top.
+  nlohmann::json theirs = nlohmann::json::object();
+  Disk disk = readDisk(theirs);
+  nlohmann::json merged = disk == Disk::Unreadable ? values_ : mergeStore(base_, values_, theirs);
+  // Invalid UTF-8 in a value is written replaced rather than failing the whole store.
+  std::string data = merged.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::string tmp = path_ + ".tmp.XXXXXX";
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) {
-    logLine(log_, "store flush failed: " + std::string(std::strerror(errno)));
+    say("store " + path_ + " not written: " + storeErrorCause(errno, dir_));
     return false;
   }
   bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || ::rename(tmp.c_str(), path_.c_str()) != 0) {
-    logLine(log_, "store flush failed: " + std::string(std::strerror(errno)));
+  int err = errno;
+  struct stat st {};
+  const bool statted = ok && ::fstat(fd, &st) == 0;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && ::rename(tmp.c_str(), path_.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
     ::unlink(tmp.c_str());
+    say("store " + path_ + " not written: " + storeErrorCause(err, dir_));
     return false;
   }
   // The rename itself must reach the disk.
-  std::string dir = fs::path(path_).parent_path().string();
-  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
+  values_ = merged;
+  base_ = std::move(merged);
+  if (statted)
+    seen_ = Seen{st.st_dev, st.st_ino, st.st_size, static_cast<long>(st.st_mtim.tv_sec),
+                 static_cast<long>(st.st_mtim.tv_nsec)};
+  else
+    seen_ = seenNow();
   return true;
 }
 
@@ -166,6 +244,12 @@ LocalStore* FileStoreService::open(const std::string& name) {
   if (it != open_.end()) return it->second.get();
   std::error_code ec;
   fs::create_directories(dir_, ec);
+  if (ec) {
+    std::string why = "the data folder " + dir_ + " cannot be made: " + ec.message() +
+                      "; what is changed is not kept";
+    logLine(log_, why);
+    warn(why);
+  }
   auto store = std::make_unique<FileStore>((fs::path(dir_) / (name + ".json")).string(), log_);
   LocalStore* raw = store.get();
   open_[name] = std::move(store);

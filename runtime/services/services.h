@@ -30,6 +30,9 @@ class LocalStore {
   virtual std::optional<nlohmann::json> get(const std::string& key) const = 0;
   virtual void set(const std::string& key, nlohmann::json value) = 0;
   virtual bool flush() = 0;  // false when the data could not be written
+  // Takes in what another copy of the app wrote since, keeping this copy's unwritten changes on
+  // top; true when any value changed.
+  virtual bool reload() { return false; }
   // Copies what is stored now to a new timestamped name before a caller replaces a value it
   // cannot use; returns where the copy went, empty when there was nothing to copy or it failed.
   virtual std::string keepCopyAside(const std::string& /*why*/) { return {}; }
@@ -85,6 +88,10 @@ class MailService {
 
 // Opens an address in the system's browser, store or mail application. Callers go through
 // Runtime::openUrl, which refuses anything but http, https and mailto.
+// The longest address an opener can be handed: it travels as one argument of a new program,
+// and Linux refuses a longer argument (128 KiB with its NUL) without the opener ever starting.
+inline constexpr size_t kMaxOpenedUrlBytes = 128 * 1024 - 1;
+
 class UrlService {
  public:
   virtual ~UrlService() = default;

@@ -15,10 +15,18 @@ class StoreLock {
   StoreLock& operator=(const StoreLock&) = delete;
 
   bool held() const { return held_; }
+  // Why it is not held: another process holds it, or what kept the lock file from opening
+  // (a read-only folder, a data folder that is a file, a lock file that is a link).
+  const std::string& why() const { return why_; }
+  const std::string& path() const { return lockPath_; }
 
  private:
   int fd_ = -1;
   bool held_ = false;
+  std::string lockPath_, why_;
 };
+
+// What errno means for a store that cannot be written, in words the user can act on.
+std::string storeErrorCause(int err, const std::string& folder);
 
 }  // namespace zl

@@ -1,7 +1,8 @@
 #pragma once
-// The bundled faces, opened on first use. Each is read twice, from one mapping of its file: by
-// HarfBuzz's own OpenType functions for shaping (unhinted, in font units, so a layout does not
-// depend on the size it is drawn at) and by FreeType for rasterising.
+// The bundled faces, opened on first use and proven by shaping a sample of each script they
+// serve. Each is read twice, from one mapping of its file: by HarfBuzz's own OpenType functions
+// for shaping (unhinted, in font units, so a layout does not depend on the size it is drawn at)
+// and by FreeType for rasterising.
 
 #include <ft2build.h>
 
@@ -17,7 +18,8 @@
 
 namespace zl {
 
-// The faces in `dir` that are missing or not fonts: the book cannot be read without them.
+// The faces in `dir` that are missing, not fonts, or cannot shape a sample of each script they
+// serve, each as its path and why: the book cannot be read without them.
 std::vector<std::string> unreadableFonts(const std::string& dir);
 
 struct Face {
@@ -26,6 +28,8 @@ struct Face {
   hb_face_t* hbFace = nullptr;
   double upem = 1000;
   double ascender = 0, descender = 0, lineGap = 0;  // font units, descender positive downwards
+  void* map = nullptr;  // the file's bytes, read by both
+  size_t mapSize = 0;
 };
 
 class FontSet {

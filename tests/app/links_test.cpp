@@ -207,7 +207,7 @@ TEST(MoreApps, OutsideTheStoreBuildTheStripIsHiddenButItsListLoads) {
 std::string bundleWithList(const std::string* list, const std::vector<std::string>& logos) {
   namespace fs = std::filesystem;
   std::string dir = test::bundleForBuild(ZL_BUNDLE, true);
-  fs::remove(fs::path(dir) / "self_advert");
+  fs::remove_all(fs::path(dir) / "self_advert");
   fs::create_directories(fs::path(dir) / "self_advert" / "logo");
   if (list) std::ofstream(fs::path(dir) / "self_advert" / "app_list.xml") << *list;
   for (const std::string& logo : logos)

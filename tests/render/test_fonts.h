@@ -28,7 +28,9 @@ inline const std::string& testFontDir() {
       fs::path link = d / fs::path(src).filename();
       std::error_code ec;
       fs::remove(link, ec);
-      fs::create_symlink(src, link, ec);
+      // Hard links or copies, never symbolic ones: a font file may not lead out of its folder.
+      fs::create_hard_link(src, link, ec);
+      if (ec) fs::copy_file(src, link, ec);
     }
     std::atexit([] {
       std::error_code ec;

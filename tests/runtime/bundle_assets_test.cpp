@@ -104,8 +104,8 @@ TEST(Fonts, MissingOrBrokenFacesAreListedAndWarned) {
 
   std::string dir = test::freshDir("fonts");
   for (int i = 0; i < kFontCount; ++i)
-    fs::create_symlink(fs::path(testing::testFontDir()) / fontFileName(static_cast<FontId>(i)),
-                       fs::path(dir) / fontFileName(static_cast<FontId>(i)));
+    fs::create_hard_link(fs::path(testing::testFontDir()) / fontFileName(static_cast<FontId>(i)),
+                         fs::path(dir) / fontFileName(static_cast<FontId>(i)));
   fs::remove(fs::path(dir) / fontFileName(FontId::Amiri));
   fs::remove(fs::path(dir) / fontFileName(FontId::Latin));
   std::ofstream(fs::path(dir) / fontFileName(FontId::Latin)) << "garbage, not a font";

@@ -209,8 +209,8 @@ TEST(Document, SyntaxErrorNamesFileLineAndColumn) {
   fs::remove(p);
 }
 
-// The file is read in one piece by its size; a folder in its place has none and reads as empty.
-TEST(Document, AFolderInTheDocumentsPlaceIsRefusedAsEmpty) {
+// Only a regular file is read: a folder in its place is refused as what it is.
+TEST(Document, AFolderInTheDocumentsPlaceIsRefusedAsAFolder) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("zl-doc-dir-" + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -218,7 +218,8 @@ TEST(Document, AFolderInTheDocumentsPlaceIsRefusedAsEmpty) {
     loadDocumentFile(dir.string());
     FAIL() << "accepted a folder";
   } catch (const DocumentError& e) {
-    EXPECT_EQ(e.field, "(json)") << e.what();
+    EXPECT_EQ(e.field, "(file)") << e.what();
+    EXPECT_NE(e.why.find("is a folder"), std::string::npos) << e.what();
     EXPECT_EQ(e.file, dir.string());
   }
   fs::remove_all(dir);
