@@ -1,11 +1,16 @@
 // The store's files and the address rules shared by every platform.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -213,6 +218,142 @@ TEST(Store, AWriterWaitingTooLongForTheLockFailsCleanly) {
   EXPECT_TRUE(st->flush());
 }
 
+// Two copies of the app on one data folder, each saving what it changed: neither loses the
+// other's values, and each takes in the other's when it reloads.
+TEST(StoreCopies, EachFlushKeepsWhatTheOtherCopyWrote) {
+  std::string dir = test::freshDir("store");
+  std::ofstream(dir + "/s.json") << R"({"marks": [false, false, false]})";
+  FileStoreService one(dir, nullptr), two(dir, nullptr);
+  LocalStore* a = one.open("s");
+  LocalStore* b = two.open("s");
+  a->set("marks", nlohmann::json::array({false, true, false}));
+  ASSERT_TRUE(a->flush());
+  // b never read a's write: its own change goes on top of it, a's stays.
+  b->set("marks", nlohmann::json::array({false, false, true}));
+  b->set("page", 7);
+  ASSERT_TRUE(b->flush());
+  nlohmann::json onDisk = nlohmann::json::parse(test::readFile(dir + "/s.json"));
+  EXPECT_EQ(onDisk.at("marks"), nlohmann::json::array({false, true, true}));
+  EXPECT_EQ(onDisk.at("page"), 7);
+  EXPECT_EQ(b->get("marks"), onDisk.at("marks")) << "a flush leaves this copy holding the merge";
+
+  // a takes in b's write, keeping its own unwritten change on top.
+  a->set("page", 9);
+  EXPECT_TRUE(a->reload());
+  EXPECT_EQ(a->get("marks"), nlohmann::json::array({false, true, true}));
+  EXPECT_EQ(a->get("page"), 9);
+  EXPECT_FALSE(a->reload()) << "nothing new on disk";
+  ASSERT_TRUE(a->flush());
+  EXPECT_EQ(nlohmann::json::parse(test::readFile(dir + "/s.json")).at("page"), 9);
+}
+
+// What the data folder does wrong is what the failed flush says, and nothing of the store leaves
+// the folder.
+TEST(StoreFailures, SayTheirRealCause) {
+  std::string root = test::freshDir("store");
+  {  // a planted link in the lock file's place
+    std::string dir = root + "/linked-lock";
+    fs::create_directories(dir);
+    fs::create_symlink(root + "/outside-lock", dir + "/.s.json.lock");
+    Lines log;
+    FileStoreService s(dir, &log);
+    LocalStore* st = s.open("s");
+    st->set("k", 1);
+    EXPECT_FALSE(st->flush());
+    EXPECT_FALSE(fs::exists(root + "/outside-lock")) << "nothing made through the link";
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_NE(log.lines.back().find("is a link"), std::string::npos) << log.lines.back();
+    EXPECT_EQ(log.lines.back().find("another process"), std::string::npos) << log.lines.back();
+  }
+  {  // a data folder that is a file
+    std::string dir = root + "/a-file";
+    std::ofstream(dir) << "not a folder";
+    Lines log;
+    FileStoreService s(dir, &log);
+    LocalStore* st = s.open("s");
+    ASSERT_TRUE(st);
+    st->set("k", 1);
+    EXPECT_FALSE(st->flush());
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_NE(log.lines.back().find("is not a folder"), std::string::npos) << log.lines.back();
+    EXPECT_EQ(test::readFile(dir), "not a folder");
+  }
+}
+
+// With SIGXFSZ ignored, as the app ignores it, a file-size limit fails the write instead of
+// killing the process, and leaves no temporary behind. In a child: the limit is per process.
+TEST(StoreFailures, AFileSizeLimitFailsTheFlushAndLeavesNoTemporary) {
+  std::string dir = test::freshDir("store");
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lim{512, 512};
+    if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(3);
+    Lines log;
+    FileStoreService s(dir, &log);
+    LocalStore* st = s.open("s");
+    st->set("k", std::string(4096, 'x'));
+    if (st->flush()) _exit(4);
+    if (log.lines.empty() || log.lines.back().find("file-size limit") == std::string::npos)
+      _exit(5);
+    if (st->get("k") != nlohmann::json(std::string(4096, 'x'))) _exit(6);  // kept in memory
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+// A store file that is a FIFO, a device or a link out of the folder is set aside at once, and
+// what it leads to is never copied into the data folder.
+TEST(StoreFailures, AHostileStoreFileIsSetAsideNotReadOrCopied) {
+  std::string root = test::freshDir("store");
+  std::ofstream(root + "/outside.json") << R"({"arrBookMe": "from outside"})";
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"fifo", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); }},
+      {"device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+      {"outside", [&](const std::string& p) { fs::create_symlink(root + "/outside.json", p); }},
+      {"folder", [](const std::string& p) { fs::create_directory(p); }},
+  };
+  for (const Case& c : cases) {
+    std::string dir = root + "/" + c.name;
+    fs::create_directories(dir);
+    c.make(dir + "/s.json");
+    auto start = std::chrono::steady_clock::now();
+    Lines log;
+    FileStoreService s(dir, &log);
+    LocalStore* st = s.open("s");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.name;
+    EXPECT_FALSE(st->get("arrBookMe")) << c.name;
+    ASSERT_FALSE(log.lines.empty()) << c.name;
+    EXPECT_NE(log.lines.back().find(dir + "/s.json"), std::string::npos) << log.lines.back();
+    st->set("k", 1);
+    EXPECT_TRUE(st->flush()) << c.name;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+      if (!fs::is_regular_file(fs::symlink_status(e.path()))) continue;
+      EXPECT_EQ(test::readFile(e.path().string()).find("from outside"), std::string::npos)
+          << c.name << ": " << e.path();
+    }
+  }
+  // Copying aside before replacing a value reads the file the same way.
+  std::string dir = root + "/copy";
+  fs::create_directories(dir);
+  FileStoreService s(dir, nullptr);
+  LocalStore* st = s.open("s");
+  fs::create_symlink(root + "/outside.json", dir + "/s.json");
+  EXPECT_EQ(st->keepCopyAside("not-flags"), "");
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().filename() == ".s.json.lock") continue;
+    EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(e.path()))) << e.path();
+  }
+}
+
 TEST(Urls, GetQueryIsPercentEncoded) {
   EXPECT_EQ(buildGetUrl("https://pay.example/form", {{"amount", "10"}, {"item name", "a&b=c/ü"}}),
             "https://pay.example/form?amount=10&item%20name=a%26b%3Dc%2F%C3%BC");
@@ -239,6 +380,20 @@ TEST(Urls, RuntimeRefusesAndLogsWithoutReachingThePlatform) {
   EXPECT_TRUE(h.rt->openUrl("https://a.example/"));
   EXPECT_EQ(h.platform.opened(), (std::vector<std::string>{"https://a.example/"}));
   EXPECT_FALSE(h.platform.logLines().empty());
+}
+
+// An opener is handed the address as one argument of a new program; one too long for that is
+// refused and said, never recorded as opened.
+TEST(Urls, AnAddressTooLongForTheOpenerIsRefused) {
+  test::Harness h(test::fixtureDocument());
+  h.rt->start();
+  const std::string base = "https://a.example/?q=";
+  const std::string fits = base + std::string(kMaxOpenedUrlBytes - base.size(), 'x');
+  EXPECT_TRUE(h.rt->openUrl(fits));
+  EXPECT_FALSE(h.rt->openUrl(fits + "x"));
+  ASSERT_EQ(h.platform.opened().size(), 1u);
+  EXPECT_EQ(h.platform.opened()[0].size(), kMaxOpenedUrlBytes);
+  EXPECT_NE(h.platform.logLines().back().find("refused an address of"), std::string::npos);
 }
 
 }  // namespace
