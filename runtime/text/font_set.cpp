@@ -21,8 +21,7 @@ struct Sample {
 // zeroed file still has a header) would leave every text in it blank.
 std::vector<Sample> samplesFor(FontId id) {
   const Sample urdu{"Urdu", "نماز کا طریقہ", HB_SCRIPT_ARABIC, "ur", HB_DIRECTION_RTL};
-  const Sample arabic{"Arabic", "بسم الله الرحمن الرحيم", HB_SCRIPT_ARABIC, "ar",
-                      HB_DIRECTION_RTL};
+  const Sample arabic{"Arabic", "بسم الله الرحمن الرحيم", HB_SCRIPT_ARABIC, "ar", HB_DIRECTION_RTL};
   const Sample latin{"Latin", "Prayer", HB_SCRIPT_LATIN, "en", HB_DIRECTION_LTR};
   const Sample digits{"digits", "0123456789", HB_SCRIPT_COMMON, "en", HB_DIRECTION_LTR};
   switch (id) {
@@ -55,8 +54,8 @@ std::string shapeProblem(const Face& f, const Sample& s) {
     if (info[i].codepoint == 0) problem = "has no glyphs for it";
     advance += pos[i].x_advance;
     if (!ink && FT_Load_Glyph(f.ft, info[i].codepoint, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0)
-      ink = f.ft->glyph->format == FT_GLYPH_FORMAT_OUTLINE ? f.ft->glyph->outline.n_points > 0
-                                                          : true;
+      ink =
+          f.ft->glyph->format == FT_GLYPH_FORMAT_OUTLINE ? f.ft->glyph->outline.n_points > 0 : true;
   }
   hb_buffer_destroy(buf);
   if (!problem.empty()) return problem;
@@ -83,9 +82,9 @@ std::string openFace(FT_Library lib, const std::string& dir, FontId id, Face& f,
     f.ft = nullptr;
     return "is not a font";
   }
-  hb_blob_t* blob = hb_blob_create(static_cast<const char*>(data),
-                                   static_cast<unsigned>(file.size()), HB_MEMORY_MODE_READONLY,
-                                   nullptr, nullptr);
+  hb_blob_t* blob =
+      hb_blob_create(static_cast<const char*>(data), static_cast<unsigned>(file.size()),
+                     HB_MEMORY_MODE_READONLY, nullptr, nullptr);
   f.hbFace = hb_face_create(blob, 0);
   hb_blob_destroy(blob);
   f.hb = hb_font_create(f.hbFace);
@@ -116,7 +115,7 @@ std::vector<std::string> unreadableFonts(const std::string& dir) {
     Face f;
     std::string path;
     std::string why = openFace(lib, dir, static_cast<FontId>(i), f, path);
-    if (!why.empty()) out.push_back(path + " " + why);
+    if (!why.empty()) out.push_back(path + ": it " + why);
     closeFace(f);
   }
   FT_Done_FreeType(lib);

@@ -123,5 +123,40 @@ TEST(Fonts, MissingOrBrokenFacesAreListedAndWarned) {
   EXPECT_EQ(err.find(fontFileName(FontId::Nastaliq)), std::string::npos) << err;
 }
 
+// A font that still opens but whose glyphs are gone (cut short, zeroed) would draw every text in
+// it blank: it is refused like a missing one, naming it.
+TEST(Fonts, AFaceThatCannotShapeItsScriptIsRefused) {
+  const fs::path good = fs::path(testing::testFontDir()) / fontFileName(FontId::Nastaliq);
+  const std::string bytes = test::readFile(good.string());
+  ASSERT_GT(bytes.size(), 100000u);
+  struct Case {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"empty", ""},
+      {"zeroed", std::string(bytes.size(), '\0')},
+      {"truncated", bytes.substr(0, bytes.size() / 3)},
+      // The header and table directory kept, so the face itself still opens.
+      {"zeroed after its header", bytes.substr(0, 1024) + std::string(bytes.size() - 1024, '\0')},
+  };
+  for (const Case& c : cases) {
+    std::string dir = test::freshDir("fonts");
+    for (int i = 0; i < kFontCount; ++i)
+      fs::create_hard_link(fs::path(testing::testFontDir()) / fontFileName(static_cast<FontId>(i)),
+                           fs::path(dir) / fontFileName(static_cast<FontId>(i)));
+    fs::remove(fs::path(dir) / fontFileName(FontId::Nastaliq));
+    std::ofstream(fs::path(dir) / fontFileName(FontId::Nastaliq), std::ios::binary) << c.content;
+    std::vector<std::string> bad = unreadableFonts(dir);
+    ASSERT_EQ(bad.size(), 1u) << c.name;
+    EXPECT_NE(bad[0].find(fontFileName(FontId::Nastaliq)), std::string::npos) << bad[0];
+    FontSet set(dir);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(set.face(FontId::Nastaliq), nullptr) << c.name;
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(fontFileName(FontId::Nastaliq)), std::string::npos) << err;
+    EXPECT_NE(set.face(FontId::Latin), nullptr) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace zl
