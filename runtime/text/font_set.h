@@ -28,7 +28,7 @@ struct Face {
   hb_face_t* hbFace = nullptr;
   double upem = 1000;
   double ascender = 0, descender = 0, lineGap = 0;  // font units, descender positive downwards
-  void* map = nullptr;  // the file's bytes, read by both
+  void* map = nullptr;                              // the file's bytes, read by both
   size_t mapSize = 0;
 };
 
