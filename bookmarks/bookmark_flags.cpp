@@ -57,15 +57,18 @@ std::vector<bool> BookmarkFlagStore::load(int pages) {
     case StoredFlags::Fitting:
       break;
   }
+  // A fresh or resized list is not a change of any mark: it goes over nothing another copy wrote.
+  seen_ = loaded.flags;
   if (loaded.mustSave()) save(loaded.flags);
   return loaded.flags;
 }
 
 namespace {
-// What the store holds under the key, brought to the length of `flags`; nothing when it holds no
-// list of booleans (that is not another copy's marks, and is written over at the next save).
-std::optional<std::vector<bool>> storedList(LocalStore* store, size_t length) {
-  LoadedFlags stored = readFlags(store->get(kBookmarkKey), static_cast<int>(length) - 1);
+// The flags a stored value holds, at the length of `length`; nothing when it holds no list of
+// booleans (that is not another copy's marks, and is written over at the next save).
+std::optional<std::vector<bool>> flagsIn(const std::optional<nlohmann::json>& value,
+                                         size_t length) {
+  LoadedFlags stored = readFlags(value, static_cast<int>(length) - 1);
   if (stored.found == StoredFlags::Absent || stored.found == StoredFlags::NotAList)
     return std::nullopt;
   return std::move(stored.flags);
@@ -73,21 +76,37 @@ std::optional<std::vector<bool>> storedList(LocalStore* store, size_t length) {
 }  // namespace
 
 bool BookmarkFlagStore::refresh(std::vector<bool>& flags) {
-  if (!store_ || flags.empty() || !store_->reload()) return false;
-  std::optional<std::vector<bool>> stored = storedList(store_, flags.size());
-  if (!stored || *stored == flags) return false;
-  flags = std::move(*stored);
-  return true;
+  if (!store_ || flags.empty()) return false;
+  store_->reload();
+  // Also what reached the store through another writer of this copy (a flush of another key).
+  std::optional<std::vector<bool>> stored = flagsIn(store_->get(kBookmarkKey), flags.size());
+  if (!stored || *stored == seen_) return false;
+  bool changed = false;
+  for (size_t i = 0; i < flags.size(); ++i)
+    if ((i >= seen_.size() || flags[i] == seen_[i]) && flags[i] != (*stored)[i]) {
+      flags[i] = (*stored)[i];
+      changed = true;
+    }
+  seen_ = std::move(*stored);
+  return changed;
 }
 
 bool BookmarkFlagStore::save(std::vector<bool>& flags) {
   if (!store_) return false;
-  nlohmann::json list = nlohmann::json::array();
-  for (bool b : flags) list.push_back(b);
-  store_->set(kBookmarkKey, std::move(list));
+  // Under the store's lock, on the list as the file holds it then: only the entries this copy
+  // set or cleared since it last saw the store are written over it.
+  std::vector<bool> written;
+  auto change = [&](const std::optional<nlohmann::json>& current) {
+    written = flagsIn(current, flags.size()).value_or(flags);
+    for (size_t i = 0; i < flags.size(); ++i)
+      if (i >= seen_.size() || flags[i] != seen_[i]) written[i] = flags[i];
+    nlohmann::json list = nlohmann::json::array();
+    for (bool b : written) list.push_back(b);
+    return list;
+  };
   bool ok = false;
   try {
-    ok = store_->flush();
+    ok = store_->flushWith(kBookmarkKey, change);
   } catch (const std::exception& e) {
     log_("bookmarks: flushing " + name_ + " threw: " + e.what());
   }
@@ -97,9 +116,10 @@ bool BookmarkFlagStore::save(std::vector<bool>& flags) {
   else if (unsaved_)
     log_("bookmarks: " + name_ + " written again");
   unsaved_ = !ok;
-  if (ok && !flags.empty())
-    if (std::optional<std::vector<bool>> stored = storedList(store_, flags.size()))
-      flags = std::move(*stored);
+  if (ok) {
+    flags = written;
+    seen_ = std::move(written);
+  }
   return ok;
 }
 

@@ -56,6 +56,7 @@ class BookmarkFlagStore {
   std::string name_;
   Log log_;
   bool unsaved_ = false;
+  std::vector<bool> seen_;  // the flags as this copy last read or wrote them
 };
 
 }  // namespace zl

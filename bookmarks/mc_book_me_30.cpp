@@ -114,18 +114,14 @@ void mcBookMe_30::enterFrameHnadler() {
   }
   frameNumber = page;
   takeInOtherMarks();
-  alignMarker();
+  Clip* m = marker();
+  if (!m) return;
+  if (!flag(page) && markerRestsOn("red")) m->play();
+  if (flag(page) && markerRestsOn("gray")) m->play();
 }
 
 void mcBookMe_30::takeInOtherMarks() {
   if (store_) store_->refresh(Zelvaro::arrBookMe);
-}
-
-void mcBookMe_30::alignMarker() {
-  Clip* m = marker();
-  if (!m) return;
-  if (!flag(frameNumber) && markerRestsOn("red")) m->play();
-  if (flag(frameNumber) && markerRestsOn("gray")) m->play();
 }
 
 void mcBookMe_30::clickHandler(Event&) {

@@ -69,9 +69,8 @@ class mcBookMe_30 : public Clip {
   void offerUndo(int page);
   void alignMarker();
   void endUndo();
-  // The marks another copy of the app wrote since, and the marker brought into line with them.
+  // The marks another copy of the app wrote since.
   void takeInOtherMarks();
-  void alignMarker();
 
   Ref<Clip> book_;  // the page source: the parent clip
   std::optional<BookmarkFlagStore> store_;

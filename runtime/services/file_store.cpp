@@ -172,11 +172,19 @@ std::string FileStore::keepCopyAside(const std::string& why) {
   return aside;
 }
 
-bool FileStore::flush() {
+bool FileStore::flush() { return write(nullptr, nullptr); }
+
+bool FileStore::flushWith(const std::string& key, const Change& change) {
+  return write(&key, &change);
+}
+
+bool FileStore::write(const std::string* key, const Change* change) {
   // One writer at a time across processes, each with its own temporary, so two writers can
   // never interleave bytes in one file.
   StoreLock lock(path_, kLockWaitMs);
   if (!lock.held()) {
+    // Kept in memory as set() keeps a value: the next flush writes it.
+    if (key && change) values_[*key] = (*change)(get(*key));
     say("store " + path_ + " not written: " + lock.why());
     return false;
   }
@@ -184,11 +192,16 @@ bool FileStore::flush() {
   nlohmann::json theirs = nlohmann::json::object();
   Disk disk = readDisk(theirs);
   nlohmann::json merged = disk == Disk::Unreadable ? values_ : mergeStore(base_, values_, theirs);
+  if (key && change) {
+    auto it = merged.find(*key);
+    merged[*key] = (*change)(it == merged.end() ? std::nullopt : std::optional(*it));
+  }
   // Invalid UTF-8 in a value is written replaced rather than failing the whole store.
   std::string data = merged.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::string tmp = path_ + ".tmp.XXXXXX";
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) {
+    if (key) values_[*key] = merged[*key];
     say("store " + path_ + " not written: " + storeErrorCause(errno, dir_));
     return false;
   }
@@ -205,6 +218,7 @@ bool FileStore::flush() {
     err = errno;
   }
   if (!ok) {
+    if (key) values_[*key] = merged[*key];
     ::unlink(tmp.c_str());
     say("store " + path_ + " not written: " + storeErrorCause(err, dir_));
     return false;

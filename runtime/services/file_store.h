@@ -21,6 +21,7 @@ class FileStore : public LocalStore {
   std::optional<nlohmann::json> get(const std::string& key) const override;
   void set(const std::string& key, nlohmann::json value) override;
   bool flush() override;
+  bool flushWith(const std::string& key, const Change& change) override;
   bool reload() override;
   std::string keepCopyAside(const std::string& why) override;
   const nlohmann::json& values() const { return values_; }
@@ -41,6 +42,7 @@ class FileStore : public LocalStore {
   // The file as it is now. One that cannot be used is said, set aside and reported Unreadable.
   Disk readDisk(nlohmann::json& out);
   std::optional<Seen> seenNow() const;
+  bool write(const std::string* key, const Change* change);
   void removeStaleTemporaries();
   void say(const std::string& s) const;  // the debug log and standard error
 

@@ -33,6 +33,13 @@ class LocalStore {
   // Takes in what another copy of the app wrote since, keeping this copy's unwritten changes on
   // top; true when any value changed.
   virtual bool reload() { return false; }
+  // Sets `key` to change(what it holds) and flushes, as one step: where another process may
+  // write the store, `change` sees the value as it is on disk at that moment.
+  using Change = std::function<nlohmann::json(const std::optional<nlohmann::json>&)>;
+  virtual bool flushWith(const std::string& key, const Change& change) {
+    set(key, change(get(key)));
+    return flush();
+  }
   // Copies what is stored now to a new timestamped name before a caller replaces a value it
   // cannot use; returns where the copy went, empty when there was nothing to copy or it failed.
   virtual std::string keepCopyAside(const std::string& /*why*/) { return {}; }
