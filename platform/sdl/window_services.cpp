@@ -184,7 +184,8 @@ bool WindowServices::open(const std::string& url) {
     // Past this the opener would never start, and SDL would still report success.
     line("url: refused an address of " + std::to_string(url.size()) + " bytes, more than the " +
          std::to_string(kMaxOpenedUrlBytes) + " an opener can be given: " + url.substr(0, 80));
-    notice("Could not open the link: it is too long to hand to the browser.");
+    notice("Could not open the link: it is too long to hand to the browser.",
+           "یہ لنک بہت لمبا ہے، کھولا نہیں جا سکا۔");
     return false;
   }
   if (!openerAvailable()) {
