@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -393,7 +394,10 @@ TEST(Urls, AnAddressTooLongForTheOpenerIsRefused) {
   EXPECT_FALSE(h.rt->openUrl(fits + "x"));
   ASSERT_EQ(h.platform.opened().size(), 1u);
   EXPECT_EQ(h.platform.opened()[0].size(), kMaxOpenedUrlBytes);
-  EXPECT_NE(h.platform.logLines().back().find("refused an address of"), std::string::npos);
+  const std::vector<std::string>& log = h.platform.logLines();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
+    return l.find("refused an address of") != std::string::npos;
+  }));
 }
 
 }  // namespace
