@@ -4,7 +4,7 @@ import subprocess
 import sys
 import unittest
 
-from fixture import LONG, REPO, TempDir, edit, make_assets
+from fixture import REPO, TempDir, edit, make_assets
 
 from content.build import check
 from content.errors import SourceErrors

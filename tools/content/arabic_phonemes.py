@@ -250,7 +250,7 @@ def _word_segments(text: str) -> _Word:
 
 def _is_allah(letters: list[Letter], i: int) -> bool:
     """The lam with a shadda of the name Allah (and Allahumma): a long a, then h, and the word ends or -umma."""
-    rest = "".join(l.char for l in letters[i + 1:])
+    rest = "".join(letter.char for letter in letters[i + 1:])
     lam = letters[i]
     long_a = DAGGER_ALIF in lam.marks or rest.startswith("ا")
     rest = rest.lstrip("ا")

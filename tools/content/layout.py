@@ -1,10 +1,10 @@
 """Lays out each page of the book into its content clip, and builds the book's timeline.
 
 A page is read top to bottom: a coloured heading band, an optional picture, vowelled Arabic
-lines in a framed box (each with its transliteration and meaning), the Urdu paragraphs, an optional table of contents and the further
-paragraphs of a long page. The heights come from line counts as the runtime wraps them
-(shaping), and every text box gets its height set, so the runtime's bounds, and with them the
-scroller's overflow, are exactly the page's paper.
+lines in a framed box (each with its transliteration and meaning), the Urdu paragraphs, an
+optional table of contents and the further paragraphs of a long page. The heights come from
+line counts as the runtime wraps them (shaping), and every text box gets its height set, so the
+runtime's bounds, and with them the scroller's overflow, are exactly the page's paper.
 
 The heading band is the page's header `mcHead`, placed on the book's frame so it stays while the
 page scrolls; the controls have their own band `mcBand` at the stage's foot (from the style's
@@ -17,7 +17,7 @@ from __future__ import annotations
 import math
 from dataclasses import dataclass
 
-from . import geometry, type_scale
+from . import geometry
 from .errors import Collector, SourceError
 from .menus import Menu
 from .quran import page_lines, shown_lines
@@ -292,7 +292,7 @@ class PageBuilder:
         raise AssertionError("unreachable")
 
     def title_page(self, picture: float) -> float:
-        s, W, H = self.style, self.stage_w, self.stage_h
+        s, W = self.style, self.stage_w
         width = W - 2 * MARGIN
         y = 140
         if self.page.picture and picture:
@@ -324,9 +324,9 @@ class PageBuilder:
 
     def page_height(self, end: float, field: str, fit: bool = False) -> float:
         """A scrolling page is as tall as its text, which must run past the controls' band; a
-        still page ends where the band begins, its text above it (so it has nothing to scroll). The first, last and content-slot
-        pages keep their kinds for what entering them does, and scroll when their text is long
-        (`fit`: not yet, a smaller picture is still to be tried)."""
+        still page ends where the band begins, its text above it (so it has nothing to scroll).
+        The first, last and content-slot pages keep their kinds for what entering them does, and
+        scroll when their text is long (`fit`: not yet, a smaller picture is still to be tried)."""
         end = math.ceil(end)
         view = self.style.band_top
         if self.page.kind == "scrolling":

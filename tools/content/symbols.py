@@ -4,7 +4,7 @@ refuse at start-up, reported against the source that caused them."""
 
 from __future__ import annotations
 
-from dataclasses import dataclass, field
+from dataclasses import dataclass, field  # noqa: F401 (used below a field named `field`)
 from pathlib import Path
 
 from . import pictures
