@@ -120,7 +120,7 @@ class DocumentEvents : public json::json_sax_t {
         restartSymbols(false);
         break;
       case Slot::Symbol:
-        convert(std::move(v));
+        convert(v);
         break;
       case Slot::Ignored:
         break;

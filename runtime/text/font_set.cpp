@@ -115,7 +115,7 @@ std::vector<std::string> unreadableFonts(const std::string& dir) {
     Face f;
     std::string path;
     std::string why = openFace(lib, dir, static_cast<FontId>(i), f, path);
-    if (!why.empty()) out.push_back(path + ": it " + why);
+    if (!why.empty()) out.push_back(path.append(": it ").append(why));
     closeFace(f);
   }
   FT_Done_FreeType(lib);
