@@ -197,7 +197,8 @@ int studio(const Options& o) {
     while (choice.empty()) {
       choice =
           answer(finished ? "r = redo, p = play, k = keep, q = quit: " : "r = redo, q = quit: ");
-      if (std::cin.eof() && choice.empty()) choice = "q";
+      if (std::cin.eof() && choice.empty())
+        choice.push_back('q');  // not = "q": g++ 12 warns falsely at -O2
       if (choice == "p" && finished) {
         play(finished->samples);
         choice.clear();

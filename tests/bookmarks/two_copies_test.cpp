@@ -65,7 +65,7 @@ TEST(TwoCopies, MarkingOddAndEvenPagesAtOnceLosesNoMark) {
     for (int page = 1; page < 178; ++page) {
       bool marked = flags[static_cast<size_t>(page)].get<bool>();
       if (page <= kPages && marked) ++kept;
-      if (page <= kPages && !marked) lost += " " + std::to_string(page);
+      if (page <= kPages && !marked) lost.append(" ").append(std::to_string(page));
       EXPECT_TRUE(page <= kPages || !marked) << "round " << round << ": page " << page;
     }
     EXPECT_EQ(lost, "") << "round " << round << " lost the marks of these pages";
