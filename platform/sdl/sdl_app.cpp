@@ -24,6 +24,7 @@
 #include "runtime/services/warning.h"
 #include "runtime/sound/audio_clock.h"
 #include "runtime/sound/mixer.h"
+#include "runtime/sound/voice_list.h"
 #include "runtime/text/text_engine.h"
 #include "runtime/text/utf8.h"
 
@@ -115,7 +116,7 @@ class WindowApp final : public DriverHost {
   bool shownAsIs() const;  // the frame on show is what the runtime would draw
   double untilDueMs() const;
   void prepareOne();
-  std::string bundlePath(const std::string& file) const;
+  std::optional<std::string> bundlePath(const std::string& file) const;
 
   WindowOptions options_;
   bool scripted_ = false;
@@ -481,8 +482,8 @@ void WindowApp::advance() {
   rt_->runPosted();
 }
 
-std::string WindowApp::bundlePath(const std::string& file) const {
-  if (std::optional<std::string> path = bundleFile(options_.bundleDir, file)) return *path;
+std::optional<std::string> WindowApp::bundlePath(const std::string& file) const {
+  if (std::optional<std::string> path = bundleFile(options_.bundleDir, file)) return path;
   // Warned once per name: this runs on every refresh.
   if (refusedSounds_.insert(file).second)
     warn("refused the sound " + file + ": not a file inside the bundle");
@@ -490,19 +491,8 @@ std::string WindowApp::bundlePath(const std::string& file) const {
 }
 
 void WindowApp::syncSound() {
-  // The model is read here, on the main thread; the mixer gets plain copies.
-  std::vector<VoiceRequest> voices;
-  for (const StreamState& s : rt_->sound().streams()) {
-    Clip* c = s.clip.get();
-    if (!c || s.file.empty()) continue;
-    if (std::string path = bundlePath(s.file); !path.empty())
-      voices.push_back({c, path, s.positionSeconds, s.audible});
-  }
-  for (const ChannelState& ch : rt_->sound().channels()) {
-    if (!ch.channel || ch.channel->file().empty()) continue;
-    if (std::string path = bundlePath(ch.channel->file()); !path.empty())
-      voices.push_back({ch.channel.get(), path, ch.positionSeconds, ch.playing});
-  }
+  const std::vector<VoiceRequest> voices =
+      voicesToMix(rt_->sound(), [this](const std::string& file) { return bundlePath(file); });
   // Positions were taken at the clock's time, which is this audio reading.
   mixer_->update(voices, clock_.reading());
 

@@ -10,6 +10,7 @@
 
 #include "platform/web/page_view.h"
 #include "runtime/services/bundle_file.h"
+#include "runtime/sound/voice_list.h"
 
 namespace zl::web {
 
@@ -94,22 +95,16 @@ bool WebApp::haveFile(const std::string& relative) {
 }
 
 void WebApp::syncSound(double nowMs) {
-  std::vector<VoiceRequest> voices;
-  auto add = [&](const void* key, const std::string& file, double pos, bool audible) {
-    std::optional<std::string> path = bundleFile(bundleDir_, file);
-    if (!path) return;
-    if (!haveFile(file)) {
-      // Not fetched yet: the voice joins, at its position then, once the file is here.
-      if (file.rfind(kAudioFolder, 0) == 0 && requested_.insert(file).second)
-        missing_.push_back(file);
-      return;
-    }
-    voices.push_back({key, *path, pos, audible});
-  };
-  for (const StreamState& s : rt_->sound().streams())
-    if (Clip* c = s.clip.get()) add(c, s.file, s.positionSeconds, s.audible);
-  for (const ChannelState& ch : rt_->sound().channels())
-    if (ch.channel) add(ch.channel.get(), ch.channel->file(), ch.positionSeconds, ch.playing);
+  const std::vector<VoiceRequest> voices =
+      voicesToMix(rt_->sound(), [this](const std::string& file) -> std::optional<std::string> {
+        std::optional<std::string> path = bundleFile(bundleDir_, file);
+        if (!path) return std::nullopt;
+        if (haveFile(file)) return path;
+        // Not fetched yet: the voice joins, at its position then, once the file is here.
+        if (file.rfind(kAudioFolder, 0) == 0 && requested_.insert(file).second)
+          missing_.push_back(file);
+        return std::nullopt;
+      });
   mixer_->update(voices, clock_.reading());
   mixer_->decodePending();
   for (const std::string& l : mixer_->takeLog()) services_->line(l);
