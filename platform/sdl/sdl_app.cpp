@@ -183,12 +183,13 @@ bool WindowApp::start(const RuntimeFactory& make) {
   // The screen saver stays allowed until the application asks to keep the screen awake.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Zelvaro");
+  // The document is read while SDL starts, its longest step but for the first put.
+  if (make.load) make.load();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "zelvaro: cannot start the window system: %s\n", SDL_GetError());
     return false;
   }
   sdlStarted_ = true;
-  if (make.load) make.load();
   services_ = std::make_unique<WindowServices>(chooseDataDir(options_), options_.bundleDir,
                                                options_.verbose);
   mixer_ = std::make_unique<Mixer>();

@@ -23,11 +23,11 @@ struct WindowOptions {
   double expectedStageWidth = 750, expectedStageHeight = 1334;
 };
 
-// How the window gets its runtime. `load` runs as soon as the window system is up and may start
-// threads of its own, which must not exist before: Xlib reads its start-up files through stdio,
-// which takes a lock per character once the process has a second thread (here SDL_Init's time
-// doubles). `make` runs once the window and its renderer exist, still hidden, and may wait for
-// what `load` began.
+// How the window gets its runtime. `load` runs first, before the window system starts, and may
+// start a thread that reads what `make` needs: SDL_Init takes a few milliseconds longer beside it
+// (Xlib reads its start-up files through stdio, which locks per character once the process has
+// a second thread) but the reading no longer waits for it. `make` runs on another thread while
+// the window and what presents it are made, still hidden, and may wait for what `load` began.
 struct RuntimeFactory {
   std::function<void()> load;
   std::function<std::unique_ptr<Runtime>(Services)> make;

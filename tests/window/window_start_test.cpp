@@ -60,27 +60,34 @@ TEST(WindowStart, AHiddenWindowShowsAtTheStageItIsGiven) {
   EXPECT_TRUE(log.lines.empty());
 }
 
-TEST(WindowStart, LoadingBeginsWithTheWindowSystemAndARefusalShowsNoWindow) {
-  // Kept up through the run so the window's own SDL_Init joins the dummy driver rather than
-  // probing the machine's (which loads and unloads GL libraries).
-  DummyVideo video;
-  if (!video.ok) GTEST_SKIP() << "no SDL dummy video driver";
+TEST(WindowStart, LoadingBeginsBeforeTheWindowSystemAndARefusalShowsNoWindow) {
+  {
+    DummyVideo video;
+    if (!video.ok) GTEST_SKIP() << "no SDL dummy video driver";
+  }
+  // Not kept up: the window's own SDL_Init starts the dummy driver, so loading can be seen to
+  // begin before it.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   WindowOptions o;
   o.bundleDir = ZL_BUNDLE;
   o.dataDir = test::freshDir("window-start");
   std::vector<std::string> steps;
   RuntimeFactory factory;
+  auto anyWindow = [] {
+    SDL_Window* w = nullptr;
+    for (Uint32 id = 1; !w && id < 16; ++id) w = SDL_GetWindowFromID(id);
+    return w;
+  };
   factory.load = [&] {
+    // Reading is not held behind SDL_Init's wait for the window system.
     steps.push_back(SDL_WasInit(SDL_INIT_VIDEO) ? "load after SDL_Init" : "load before SDL_Init");
   };
   factory.make = [&](Services) -> std::unique_ptr<Runtime> {
     // The window is made while this runs (a real document takes longer to read than the window
     // to open): wait for it, then it must still be hidden.
     SDL_Window* w = nullptr;
-    for (int wait = 0; !w && wait < 400; ++wait) {
-      for (Uint32 id = 1; !w && id < 16; ++id) w = SDL_GetWindowFromID(id);
-      if (!w) SDL_Delay(5);
-    }
+    for (int wait = 0; !w && wait < 400; ++wait)
+      if (!(w = anyWindow())) SDL_Delay(5);
     if (!w)
       steps.push_back("make without a window");
     else
@@ -93,7 +100,7 @@ TEST(WindowStart, LoadingBeginsWithTheWindowSystemAndARefusalShowsNoWindow) {
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(code, 1);
   EXPECT_NE(err.find("could not be created"), std::string::npos) << err;
-  EXPECT_EQ(steps, (std::vector<std::string>{"load after SDL_Init", "make, window hidden"}));
+  EXPECT_EQ(steps, (std::vector<std::string>{"load before SDL_Init", "make, window hidden"}));
 }
 
 TEST(WindowStart, AFrameComposedElsewhereShowsAsItIsOnlyAtTheScaleTheWindowNeeds) {
