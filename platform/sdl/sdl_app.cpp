@@ -492,8 +492,9 @@ std::optional<std::string> WindowApp::bundlePath(const std::string& file) const 
 }
 
 void WindowApp::syncSound() {
-  const std::vector<VoiceRequest> voices =
-      voicesToMix(rt_->sound(), [this](const std::string& file) { return bundlePath(file); });
+  const std::vector<VoiceRequest> voices = voicesToMix(
+      rt_->sound(), [this](const std::string& file) { return bundlePath(file); },
+      options_.bundleDir);
   // Positions were taken at the clock's time, which is this audio reading.
   mixer_->update(voices, clock_.reading());
 

@@ -95,8 +95,9 @@ bool WebApp::haveFile(const std::string& relative) {
 }
 
 void WebApp::syncSound(double nowMs) {
-  const std::vector<VoiceRequest> voices =
-      voicesToMix(rt_->sound(), [this](const std::string& file) -> std::optional<std::string> {
+  const std::vector<VoiceRequest> voices = voicesToMix(
+      rt_->sound(),
+      [this](const std::string& file) -> std::optional<std::string> {
         std::optional<std::string> path = bundleFile(bundleDir_, file);
         if (!path) return std::nullopt;
         if (haveFile(file)) return path;
@@ -104,7 +105,8 @@ void WebApp::syncSound(double nowMs) {
         if (file.rfind(kAudioFolder, 0) == 0 && requested_.insert(file).second)
           missing_.push_back(file);
         return std::nullopt;
-      });
+      },
+      bundleDir_);
   mixer_->update(voices, clock_.reading());
   mixer_->decodePending();
   for (const std::string& l : mixer_->takeLog()) services_->line(l);

@@ -15,7 +15,8 @@ inline constexpr uint64_t kMaxTextBytes = 16u << 20;       // XML and plain text
 inline constexpr uint64_t kMaxDocumentBytes = 256u << 20;  // the document
 inline constexpr uint64_t kMaxFontBytes = 64u << 20;
 inline constexpr uint64_t kMaxPictureBytes = 128u << 20;
-inline constexpr uint64_t kMaxStoreBytes = 4u << 20;  // a store holds a few kilobytes
+inline constexpr uint64_t kMaxSoundBytes = 64u << 20;  // hours of speech; read as it plays
+inline constexpr uint64_t kMaxStoreBytes = 4u << 20;   // a store holds a few kilobytes
 
 class FolderFile {
  public:

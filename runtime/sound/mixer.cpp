@@ -17,7 +17,7 @@ constexpr int kRingSamples = Mixer::kRingFrames * Mixer::kChannels;
 
 struct Mixer::Voice {
   const void* key = nullptr;
-  std::string path;
+  std::string path, folder;
   bool audible = false;
   // Output frame anchorOut plays file frame anchorFile; a voice that plays on keeps its anchor,
   // so it never drifts from the clock that drives the timeline.
@@ -109,6 +109,7 @@ void Mixer::update(const std::vector<VoiceRequest>& requests, std::optional<doub
         v = std::make_shared<Voice>();
         v->key = r.key;
         v->path = r.path;
+        v->folder = r.folder;
         v->anchorOut = at;
         v->anchorFile = want;
         v->anchorTimed = atFrame.has_value();
@@ -285,7 +286,7 @@ void Mixer::runJob(Job& job) {
   Voice& v = *job.voice;
   pcm_.resize(size_t(job.frames) * kChannels);
   got_ = 0;
-  if (job.open && !v.source.open(v.path)) {
+  if (job.open && !v.source.open(v.path, v.folder)) {
     job.error = v.source.error();
     return;
   }

@@ -24,6 +24,7 @@ struct VoiceRequest {
   std::string path;            // the encoded file
   double positionSeconds = 0;  // where its audio should be at the request's time
   bool audible = false;
+  std::string folder;  // the folder path lies in and must not leave (the bundle); empty: its own
 };
 
 class Mixer {

@@ -2,6 +2,10 @@
 
 #include <opus/opusfile.h>
 
+#include <filesystem>
+
+#include "runtime/services/folder_file.h"
+
 namespace zl {
 
 namespace {
@@ -32,13 +36,50 @@ std::string describe(int code) {
 
 OpusSource::~OpusSource() { close(); }
 
-bool OpusSource::open(const std::string& path) {
+bool OpusSource::open(const std::string& path, const std::string& folder) {
   close();
+  std::string dir = folder, name;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();  // as given: --bundle build/bundle/
+  if (dir.empty()) {
+    const std::filesystem::path p(path);
+    dir = p.has_parent_path() ? p.parent_path().string() : ".";
+    name = p.filename().string();
+  } else if (path.size() > dir.size() + 1 && path.compare(0, dir.size(), dir) == 0 &&
+             path[dir.size()] == '/') {
+    name = path.substr(dir.size() + 1);
+  } else {
+    error_ = "is not a file inside " + dir;
+    return false;
+  }
+  FolderFile guarded = openFolderFile(dir, name, kMaxSoundBytes);
+  if (!guarded.ok()) {
+    error_ = guarded.problem();
+    return false;
+  }
+  // The decoder reads the guarded descriptor, never the path again: what was checked is what
+  // plays. The stream owns the descriptor from here; closing it closes both.
+  OpusFileCallbacks cb{};
+  void* stream = op_fdopen(&cb, guarded.fd(), "rb");
+  if (!stream) {
+    error_ = "cannot be read";
+    return false;
+  }
+  const uint64_t size = guarded.size();
+  guarded.release();
   int err = 0;
-  file_ = op_open_file(path.c_str(), &err);
+  file_ = op_open_callbacks(stream, &cb, nullptr, 0, &err);
   if (!file_) {
-    // op_open_file reports a missing file as OP_EFAULT; say what the user can act on.
-    error_ = err == OP_EFAULT ? "is missing or cannot be read" : describe(err);
+    cb.close(stream);  // not closed by a failed open
+    error_ = describe(err);
+    return false;
+  }
+  // A file cut short in its middle still opens, to end early in the middle of a word: bytes
+  // past its last whole page say so. Refused like a damaged file, so it is said and not heard.
+  const ogg_int64_t whole = op_raw_total(file_, -1);
+  if (whole >= 0 && static_cast<uint64_t>(whole) < size) {
+    close();
+    error_ = "is cut short: its last " + std::to_string(size - static_cast<uint64_t>(whole)) +
+             " of " + std::to_string(size) + " bytes are not a whole page";
     return false;
   }
   ogg_int64_t total = op_pcm_total(file_, -1);

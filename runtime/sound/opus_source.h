@@ -19,8 +19,10 @@ class OpusSource {
   OpusSource(const OpusSource&) = delete;
   OpusSource& operator=(const OpusSource&) = delete;
 
-  // False with a reason in error() for a missing, unreadable or non-Opus file.
-  bool open(const std::string& path);
+  // False with a reason in error() for a missing, unreadable or non-Opus file. The file is
+  // opened as every bundle file is: it must stay inside `folder` (path is folder/name; empty:
+  // the file's own folder) once links are resolved, be a regular file and within a size bound.
+  bool open(const std::string& path, const std::string& folder = {});
   void close();
   bool isOpen() const { return file_ != nullptr; }
   const std::string& error() const { return error_; }

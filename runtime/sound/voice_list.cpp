@@ -4,12 +4,13 @@
 
 namespace zl {
 
-std::vector<VoiceRequest> voicesToMix(const SoundModel& model, const SoundFileResolver& resolve) {
+std::vector<VoiceRequest> voicesToMix(const SoundModel& model, const SoundFileResolver& resolve,
+                                      const std::string& folder) {
   std::vector<VoiceRequest> voices;
   auto add = [&](const void* key, const std::string& file, double position, bool audible) {
     if (file.empty()) return;
     if (std::optional<std::string> path = resolve(file))
-      voices.push_back({key, std::move(*path), position, audible});
+      voices.push_back({key, std::move(*path), position, audible, folder});
   };
   // Keyed by the clip and the channel themselves: a voice follows its owner, and the same file
   // on two owners sounds twice.

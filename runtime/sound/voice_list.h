@@ -17,6 +17,8 @@ namespace zl {
 // platform yet (a page fetches it, and the voice joins at its position then).
 using SoundFileResolver = std::function<std::optional<std::string>(const std::string& file)>;
 
-std::vector<VoiceRequest> voicesToMix(const SoundModel& model, const SoundFileResolver& resolve);
+// `folder` is the one every path lies in and none may leave once its links are resolved.
+std::vector<VoiceRequest> voicesToMix(const SoundModel& model, const SoundFileResolver& resolve,
+                                      const std::string& folder = {});
 
 }  // namespace zl

@@ -1,6 +1,7 @@
 // The app started on a bundle or a data folder holding a hostile file: a FIFO, a device, a
-// folder, a link out of its folder, a font cut short, a file-size limit. Each start ends by
-// itself within a second, with a warning that names the file and status 0, 1 or 2.
+// folder, a link out of its folder, a font or a sound cut short, a file-size limit. Each start
+// ends by itself, with a warning that names the file and status 0, 1 or 2. Sounds are decoded
+// only in a window, so their cases run in one, on SDL's dummy drivers and the real clock.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -32,6 +33,7 @@ struct HostileStart {
   const char* named;  // what standard error must name
   rlim_t fileSizeLimit = RLIM_INFINITY;
   std::function<void(const Place&)> check = nullptr;  // more to look at afterwards
+  bool window = false;                                // in a window rather than headless
 };
 
 // Replaces a file of the bundle. The bundle is hard links to the built one: the link goes first,
@@ -51,6 +53,13 @@ std::string font(size_t keep, bool zeroRest) {
   std::string bytes = test::readFile(ZL_BUNDLE "/fonts/NotoNastaliqUrdu-Regular.ttf");
   if (zeroRest) return bytes.substr(0, keep) + std::string(bytes.size() - keep, '\0');
   return bytes.substr(0, keep);
+}
+
+// The narration the first page of the book plays at once.
+constexpr const char* kFirstSound = "audio/list1_indi_24.opus";
+
+std::string sound(size_t keep) {
+  return test::readFile(std::string(ZL_BUNDLE "/") + kFirstSound).substr(0, keep);
 }
 
 void noTemporaryLeft(const Place& p) {
@@ -137,6 +146,42 @@ const HostileStart kCases[] = {
      },
      "is not a folder"},
     {"FileSizeLimit", [](const Place&) {}, "file-size limit", 256, noTemporaryLeft},
+    {.name = "SoundIsAFifo",
+     .make = [](const Place& p) { replace(p.bundle / kFirstSound, fifo); },
+     .named = "list1_indi_24.opus is a FIFO",
+     .window = true},
+    {.name = "SoundIsAFolder",
+     .make =
+         [](const Place& p) {
+           replace(p.bundle / kFirstSound, [](const fs::path& f) { fs::create_directory(f); });
+         },
+     .named = "list1_indi_24.opus is a folder",
+     .window = true},
+    {.name = "SoundLinksOutOfTheBundle",
+     .make =
+         [](const Place& p) {
+           fs::copy_file(p.bundle / kFirstSound, p.outside / "list1_indi_24.opus");
+           replace(p.bundle / kFirstSound, [&](const fs::path& f) {
+             fs::create_symlink(p.outside / "list1_indi_24.opus", f);
+           });
+         },
+     .named = "list1_indi_24.opus links outside",
+     .window = true},
+    // Cut in its middle it opens and would stop mid-word; cut in its header it opens not at all.
+    {.name = "SoundCutShort",
+     .make =
+         [](const Place& p) {
+           replace(p.bundle / kFirstSound, [](const fs::path& f) { writeFile(f, sound(100000)); });
+         },
+     .named = "list1_indi_24.opus is cut short",
+     .window = true},
+    {.name = "SoundCutInItsHeader",
+     .make =
+         [](const Place& p) {
+           replace(p.bundle / kFirstSound, [](const fs::path& f) { writeFile(f, sound(60)); });
+         },
+     .named = "list1_indi_24.opus has an unsupported or broken header",
+     .window = true},
 };
 
 class HostileStartCase : public ::testing::TestWithParam<HostileStart> {};
@@ -150,10 +195,14 @@ TEST_P(HostileStartCase, EndsWithoutHangingAndNamesTheFile) {
   fs::create_directories(p.outside);
   c.make(p);
   const std::string script = (root / "mark.txt").string(), err = (root / "err.txt").string();
-  std::ofstream(script) << "wait 1000\ntap mcPlay.btnPlay\nwait 400\n"
-                           "tap mcCon.mcBookMe.mcBookMark\nwait 1000\n"
-                           // Back to the start screen, where the strip loads its list and logos.
-                           "tap btnBack\nwait 2000\n";
+  if (c.window)
+    // On the real clock: the book's first page, whose narration starts at once.
+    std::ofstream(script) << "wait 500\ntap mcPlay.btnPlay\nwait 2000\n";
+  else
+    std::ofstream(script) << "wait 1000\ntap mcPlay.btnPlay\nwait 400\n"
+                             "tap mcCon.mcBookMe.mcBookMark\nwait 1000\n"
+                             // Back to the start screen, where the strip loads its list and logos.
+                             "tap btnBack\nwait 2000\n";
 
   auto start = std::chrono::steady_clock::now();
   pid_t pid = ::fork();
@@ -162,8 +211,15 @@ TEST_P(HostileStartCase, EndsWithoutHangingAndNamesTheFile) {
     std::freopen(err.c_str(), "w", stderr);
     rlimit lim{c.fileSizeLimit, c.fileSizeLimit};
     ::setrlimit(RLIMIT_FSIZE, &lim);
-    ::execl(ZL_EXE, ZL_EXE, "--headless", "--bundle", p.bundle.c_str(), "--data-dir",
-            p.data.c_str(), "--script", script.c_str(), static_cast<char*>(nullptr));
+    if (c.window) {
+      ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+      ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+      ::execl(ZL_EXE, ZL_EXE, "--bundle", p.bundle.c_str(), "--data-dir", p.data.c_str(),
+              "--script", script.c_str(), static_cast<char*>(nullptr));
+    } else {
+      ::execl(ZL_EXE, ZL_EXE, "--headless", "--bundle", p.bundle.c_str(), "--data-dir",
+              p.data.c_str(), "--script", script.c_str(), static_cast<char*>(nullptr));
+    }
     ::_exit(127);
   }
   int status = 0;
@@ -178,6 +234,8 @@ TEST_P(HostileStartCase, EndsWithoutHangingAndNamesTheFile) {
   }
   // A hang is what this catches (the 10 s above), not a time: a sanitizer build takes longer.
   const std::string said = test::readFile(err);
+  if (c.window && said.find("has no window") != std::string::npos)
+    GTEST_SKIP() << "this build has no window";
   ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status) << "\n" << said;
   EXPECT_LE(WEXITSTATUS(status), 2) << said;
   EXPECT_NE(said.find(c.named), std::string::npos) << said;
