@@ -9,15 +9,14 @@
 namespace zl {
 
 namespace {
-constexpr double kScrollDurationMs = 500;
-constexpr double kHoldArea = 10;
 // An arrow key or a notch of the wheel moves about two lines of text; Page Up/Down a viewport
 // less a line, so the line at its edge is read again.
 constexpr double kLineStep = 110;
 constexpr double kPageKeep = 110;
 }  // namespace
 
-mcCon_18::mcCon_18(Runtime& rt, const SymbolDef& symbol) : Clip(rt, symbol) {
+mcCon_18::mcCon_18(Runtime& rt, const SymbolDef& symbol)
+    : Clip(rt, symbol), _scroller(rt, ScrollArea::Axis::Vertical, ScrollArea::Release::Every) {
   if (totalFrames() != bookPages())
     rt.log("the book has " + std::to_string(totalFrames()) + " pages, its table " +
            std::to_string(bookPages()) + "; pages past the table enter as still pages");
@@ -26,6 +25,11 @@ mcCon_18::mcCon_18(Runtime& rt, const SymbolDef& symbol) : Clip(rt, symbol) {
   rt.stage().addListener(ev::Wheel, *this, "onWheel",
                          [this](Event& e) { onWheel(static_cast<WheelEvent&>(e)); });
   rt.addKeyListener(*this, "onKey", [this](Event& e) { onKey(static_cast<KeyEvent&>(e)); });
+  _scroller.setOnMove([this] { updateMoreCue(); });  // the area dies with the book
+  _scroller.setOnPress([this] {
+    DisplayObject* content = child("clip");
+    stY = content ? static_cast<std::int32_t>(std::abs(content->y())) : 0;
+  });
 }
 
 mcCon_18::~mcCon_18() = default;
@@ -47,7 +51,7 @@ void mcCon_18::enterPage(int page) {
     runtime().setTimeout(*this, Const::WIRING_DELAY_MS, [this] { setClipScroll(); });
   switch (kind) {
     case PageKind::First:
-      _mouseOver = false;
+      _scroller.clearPress();
       stY = 0;
       break;
     case PageKind::Scrolling:
@@ -91,8 +95,8 @@ void mcCon_18::updateMoreCue() {
 
 bool mcCon_18::scrollPage(double units) {
   DisplayObject* content = child("clip");
-  if (!_scroller || !content || _scroller->content() != content) return false;
-  return _scroller->scrollBy(units);
+  if (!content || _scroller.content() != content) return false;
+  return _scroller.scrollBy(units);
 }
 
 bool mcCon_18::reading() const {
@@ -154,47 +158,9 @@ void mcCon_18::setClipScroll() {
 }
 
 void mcCon_18::setScroller(DisplayObject* content) {
-  if (!content) return;
-  // Keyed listeners: arming the same content again adds nothing.
-  content->addListener(ev::PointerDown, *this, "onTouchDown", [this](Event& e) { onTouchDown(e); });
-  content->addListener(ev::PointerMove, *this, "onTouchMove", [this](Event& e) { onTouchMove(e); });
-  runtime().stage().addListener(ev::PointerUp, *this, "onTouchUp",
-                                [this](Event& e) { onTouchUp(e); });
-  if (!_scroller) {
-    _scroller = std::make_unique<KineticScroller>(runtime());
-    _scroller->setOnMove([this] { updateMoreCue(); });  // the scroller dies with the book
-  }
-  KineticScroller& s = *_scroller;
-  s.setContent(content);
   // The window the content scrolls in ends at the controls' band: the last line comes to rest
   // above it.
-  s.setBounds(Const::STAGE_WIDTH, viewBottom());
-  s.setAxis(KineticScroller::Axis::Vertical);
-  s.setEase(easeOutExpo);
-  s.setDuration(kScrollDurationMs);
-  s.setHoldArea(kHoldArea);
-  s.setPullPastEdges(true);
-  s.setPosition(0);
-}
-
-void mcCon_18::onTouchDown(Event& e) {
-  // Contents armed on earlier pages keep their listeners; only the armed one scrolls.
-  if (_mouseOver || !_scroller || e.currentTarget() != _scroller->content()) return;
-  _scroller->drag(stagePointOf(e));
-  _mouseOver = true;
-  DisplayObject* content = child("clip");
-  stY = content ? static_cast<std::int32_t>(std::abs(content->y())) : 0;
-}
-
-void mcCon_18::onTouchMove(Event& e) {
-  if (!_mouseOver || !_scroller || e.currentTarget() != _scroller->content()) return;
-  _scroller->drag(stagePointOf(e));
-}
-
-void mcCon_18::onTouchUp(Event&) {
-  if (!_scroller) return;
-  _scroller->release();
-  _mouseOver = false;
+  _scroller.arm(content, Const::STAGE_WIDTH, viewBottom());
 }
 
 int mcCon_18::getDiff() const {

@@ -6,12 +6,10 @@
 // on below. The wheel, the arrow keys and Page Up/Down scroll and turn the pages.
 
 #include <cstdint>
-#include <memory>
 
 #include "book/page_kinds.h"
 #include "runtime/runtime.h"
-#include "runtime/scroll/drag_point.h"
-#include "runtime/scroll/kinetic_scroller.h"
+#include "runtime/scroll/scroll_area.h"
 
 namespace zl {
 
@@ -22,9 +20,6 @@ class mcCon_18 : public Clip {
 
   void setScroller(DisplayObject* content);
   void setClipScroll();  // arms the content of the page shown at the moment of the call
-  void onTouchDown(Event& e);
-  void onTouchMove(Event& e);
-  void onTouchUp(Event& e);
   // How far the content has scrolled since the last press, in whole units.
   int getDiff() const;
   void payPalHandler(Event& e);
@@ -38,9 +33,9 @@ class mcCon_18 : public Clip {
   void onWheel(WheelEvent& e);
   void onKey(KeyEvent& e);
 
-  std::unique_ptr<KineticScroller> _scroller;  // made at the first arming, then reused
-  bool _mouseOver = false;                     // a press on the armed content is under way
-  std::int32_t stY = 0;                        // |y| of the content at the last press
+  // The page scroller, made at the first arming; its pressed() is the authored `_mouseOver`.
+  ScrollArea _scroller;
+  std::int32_t stY = 0;  // |y| of the content at the last press
 
  private:
   void enterPage(int page);

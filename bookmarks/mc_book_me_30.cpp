@@ -10,8 +10,6 @@ namespace zl {
 namespace {
 constexpr double kListWidth = 750;
 constexpr double kListHeight = 610;
-constexpr double kScrollDurationMs = 500;
-constexpr double kHoldArea = 10;
 
 void show(DisplayObject* o, bool visible) {
   if (o) o->setVisible(visible);
@@ -24,7 +22,8 @@ BarBgBookRow* rowOf(const Event& e) {
 }
 }  // namespace
 
-mcBookMe_30::mcBookMe_30(Runtime& rt, const SymbolDef& symbol) : Clip(rt, symbol) {
+mcBookMe_30::mcBookMe_30(Runtime& rt, const SymbolDef& symbol)
+    : Clip(rt, symbol), scroller(rt, ScrollArea::Axis::Vertical, ScrollArea::Release::Every) {
   addFrameScript(1, [this] { start(); });
 }
 
@@ -54,7 +53,7 @@ bool mcBookMe_30::markerRestsOn(const char* label) const {
 }
 
 void mcBookMe_30::start() {
-  isPressed = false;
+  scroller.clearPress();
   setScroller(listContainer());
   book_ = Ref<Clip>(parentClip());
   setUpArray();
@@ -260,36 +259,7 @@ void mcBookMe_30::addBookmarkHandler(Event& e) { clickHandler(e); }
 void mcBookMe_30::removeBookmarkHandler(Event& e) { clickHandler(e); }
 
 void mcBookMe_30::setScroller(DisplayObject* content) {
-  if (!content) return;
-  content->addListener(ev::PointerDown, *this, "onTouchDown", [this](Event& e) { onTouchDown(e); });
-  content->addListener(ev::PointerMove, *this, "onTouchMove", [this](Event& e) { onTouchMove(e); });
-  runtime().stage().addListener(ev::PointerUp, *this, "onTouchUp",
-                                [this](Event& e) { onTouchUp(e); });
-  if (scroller) return;
-  scroller = std::make_unique<KineticScroller>(runtime());
-  scroller->setContent(content);
-  scroller->setBounds(kListWidth, kListHeight);
-  scroller->setAxis(KineticScroller::Axis::Vertical);
-  scroller->setEase(easeOutExpo);
-  scroller->setDuration(kScrollDurationMs);
-  scroller->setHoldArea(kHoldArea);
-  scroller->setPullPastEdges(true);
-  scroller->setPosition(0);
-}
-
-void mcBookMe_30::onTouchDown(Event& e) {
-  if (isPressed || !scroller) return;
-  scroller->drag(stagePointOf(e));
-  isPressed = true;
-}
-
-void mcBookMe_30::onTouchMove(Event& e) {
-  if (isPressed && scroller) scroller->drag(stagePointOf(e));
-}
-
-void mcBookMe_30::onTouchUp(Event&) {
-  if (scroller) scroller->release();
-  isPressed = false;
+  scroller.arm(content, kListWidth, kListHeight);
 }
 
 }  // namespace zl

@@ -4,13 +4,11 @@
 // whose rows open or unmark the marked pages. The flags live in the root's `arrBookMe` and in
 // the local store, written after every change.
 
-#include <memory>
 #include <optional>
 
 #include "bookmarks/bookmark_flags.h"
 #include "runtime/runtime.h"
-#include "runtime/scroll/drag_point.h"
-#include "runtime/scroll/kinetic_scroller.h"
+#include "runtime/scroll/scroll_area.h"
 
 namespace zl {
 
@@ -34,16 +32,13 @@ class mcBookMe_30 : public Clip {
   // Marks again the page whose row was removed last, while its offer stands.
   void undoHandler(Event& e);
   void setScroller(DisplayObject* content);
-  void onTouchDown(Event& e);
-  void onTouchMove(Event& e);
-  void onTouchUp(Event& e);
 
   // The last save failed and no change since has written the flags.
   bool unsaved() const { return store_ && store_->unsaved(); }
 
-  int frameNumber = 0;                        // the page the per-frame check saw last
-  bool isPressed = false;                     // a drag of the list is under way
-  std::unique_ptr<KineticScroller> scroller;  // the list's, made once at start
+  int frameNumber = 0;  // the page the per-frame check saw last
+  // The list's, armed at start; its pressed() is the authored `isPressed`.
+  ScrollArea scroller;
 
   // Where the first row of the list stands in the window's container; the rest follow below.
   static constexpr double kFirstRowY = 162;

@@ -22,7 +22,10 @@ const char* outcomeText(MailOutcome o) {
 }
 }  // namespace
 
-CreditsScreen::CreditsScreen(Runtime& rt, const SymbolDef& symbol) : Clip(rt, symbol), fade_(rt) {
+CreditsScreen::CreditsScreen(Runtime& rt, const SymbolDef& symbol)
+    : Clip(rt, symbol),
+      fade_(rt),
+      card_(rt, ScrollArea::Axis::Vertical, ScrollArea::Release::AfterPress) {
   if (DisplayObject* mail = child("btnMail"))
     mail->addListener(ev::Click, *this, "mailHandler", [this](Event&) { mailHandler(); });
   // The cover over the card's scrolled-out text is background too.
@@ -46,7 +49,7 @@ void CreditsScreen::firstFrame() {
     setVisible(wasVisible);
   }
   rt.setTimeout(*this, kWiringDelayMs, [this] { addListeners(); });
-  setUpCardScroller();
+  card_.arm(child("mcText"), kCardWidth, kCardHeight);
   if (creditsText()) {
     Ref<CreditsScreen> self(this);
     rt.loadText(kCreditsFile, *this, [self](bool ok, const std::string& text) {
@@ -69,30 +72,6 @@ TextField* CreditsScreen::creditsText() const {
   if (auto* direct = childAs<TextField>("txtCredits")) return direct;
   DisplayObject* card = child("mcText");
   return card ? card->childAs<TextField>("txtCredits") : nullptr;
-}
-
-void CreditsScreen::setUpCardScroller() {
-  DisplayObject* card = child("mcText");
-  if (!card || cardScroller_) return;
-  card->addListener(ev::PointerDown, *this, "cardDown", [this](Event& e) {
-    if (!cardPressed_) cardScroller_->drag(stagePointOf(e));
-    cardPressed_ = true;
-  });
-  card->addListener(ev::PointerMove, *this, "cardMove", [this](Event& e) {
-    if (cardPressed_) cardScroller_->drag(stagePointOf(e));
-  });
-  runtime().stage().addListener(ev::PointerUp, *this, "cardUp", [this](Event&) {
-    if (!cardPressed_) return;
-    cardPressed_ = false;
-    cardScroller_->release();
-  });
-  cardScroller_ = std::make_unique<KineticScroller>(runtime());
-  cardScroller_->setContent(card);
-  cardScroller_->setBounds(kCardWidth, kCardHeight);
-  cardScroller_->setAxis(KineticScroller::Axis::Vertical);
-  cardScroller_->setEase(easeOutExpo);
-  cardScroller_->setDuration(kFadeMs);
-  cardScroller_->setPullPastEdges(true);
 }
 
 void CreditsScreen::addListeners() {

@@ -3,12 +3,10 @@
 // the application uses, shares the application with a picture of the screen under it, writes a
 // feedback e-mail and opens the maker's pages. It fades in and out (elastic ease-in, 0.5 s).
 
-#include <memory>
 #include <optional>
 
 #include "runtime/runtime.h"
-#include "runtime/scroll/drag_point.h"
-#include "runtime/scroll/kinetic_scroller.h"
+#include "runtime/scroll/scroll_area.h"
 #include "runtime/tween/alpha_tween.h"
 
 namespace zl {
@@ -43,20 +41,18 @@ class CreditsScreen : public Clip {
 
   const std::optional<Image>& capture() const { return capture_; }
   bool fading() const { return fade_.running(); }
-  KineticScroller* cardScroller() const { return cardScroller_.get(); }
+  KineticScroller* cardScroller() const { return card_.kinetic(); }
 
  private:
   void firstFrame();
   void showCredits(bool ok, const std::string& text);
   void appendDebug(const std::string& line);
   TextField* creditsText() const;
-  void setUpCardScroller();
 
   std::optional<Image> capture_;
   AlphaTween fade_;
   bool removed_ = false;
-  std::unique_ptr<KineticScroller> cardScroller_;
-  bool cardPressed_ = false;
+  ScrollArea card_;
 };
 
 }  // namespace zl

@@ -2,10 +2,8 @@
 // The more-apps strip's window: shown by the store flag, it scrolls the strip `mcApps` sideways
 // under the finger with the kinetic scroller.
 
-#include <memory>
-
 #include "runtime/runtime.h"
-#include "runtime/scroll/kinetic_scroller.h"
+#include "runtime/scroll/scroll_area.h"
 
 namespace zl {
 
@@ -15,14 +13,12 @@ class mcAppWithMask_7 : public Clip {
   ~mcAppWithMask_7() override;
 
   void setScroller1();
-  void onTouch1Down(Event& e);
-  void onTouch1Move(Event& e);
-  void onTouch1Up(Event& e);
 
   double MASK_WIDTH = 750;
   double MASK_HEIGHT = 158;
-  bool pressed = false;
-  std::unique_ptr<KineticScroller> scroller;
+  // Its pressed() is the authored pressed flag: only a release after a press on the strip
+  // releases it.
+  ScrollArea scroller;
 
  private:
   void firstFrame();

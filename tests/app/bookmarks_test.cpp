@@ -359,7 +359,7 @@ TEST(Bookmarks, TheListDragsOnItsOwnScroller) {
   EXPECT_LT(list->y(), -100) << "the rows moved up";
   EXPECT_EQ(b.app.page(), 2);
   EXPECT_DOUBLE_EQ(b.app.at("mcCon.clip")->y(), 0) << "the page under the window did not scroll";
-  EXPECT_FALSE(b.marks().isPressed) << "the release ends the drag";
+  EXPECT_FALSE(b.marks().scroller.pressed()) << "the release ends the drag";
 }
 
 // Runs `fn` with writes to files limited to a few bytes, as on a full disk.

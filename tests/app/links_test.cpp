@@ -172,19 +172,19 @@ TEST(MoreApps, TheStripFollowsADragAndIgnoresReleasesThatDidNotStartOnIt) {
   App app = bundleBuild(true);
   openStart(app);
   auto* outer = app.at<mcAppWithMask_7>(kStrip);
-  ASSERT_TRUE(outer && outer->scroller);
+  ASSERT_TRUE(outer && outer->scroller.kinetic());
   app.run("press 375 300\nrelease 375 300\n");  // on the page, not on the strip
-  EXPECT_FALSE(outer->pressed);
-  EXPECT_FALSE(outer->scroller->dragging());
+  EXPECT_FALSE(outer->scroller.pressed());
+  EXPECT_FALSE(outer->scroller.kinetic()->dragging());
   app.run("drag 600 960 200 960 300\nwait 1000\n");
-  EXPECT_FALSE(outer->pressed);
+  EXPECT_FALSE(outer->scroller.pressed());
   EXPECT_LT(app.at(kApps)->x(), -100) << "scrolled towards its end";
   EXPECT_TRUE(app.dump()["opened"].empty());
   app.run("drag 100 960 700 960 300\ndrag 100 960 700 960 300\nwait 1000\n");
   EXPECT_DOUBLE_EQ(app.at(kApps)->x(), 0) << "rests at its start";
   const double margin = app.at(kItems)->x();
   EXPECT_NEAR(items(app).front()->boundsIn(nullptr).x, margin, 1e-6) << "the first tile whole";
-  const double overflow = outer->scroller->overflow();
+  const double overflow = outer->scroller.kinetic()->overflow();
   EXPECT_GT(overflow, 750) << "fifteen items are wider than two screens";
   for (int i = 0; i < 4; ++i) app.run("drag 700 960 50 960 150\n");
   app.run("wait 1000\n");

@@ -85,9 +85,9 @@ TEST(PageBook, EnteringPageOneClearsThePressState) {
   app.run("wait 60\npress 375 900\n");
   mcCon_18& book = *app.book();
   app.book()->child("clip")->setY(-30.5);
-  EXPECT_TRUE(book._mouseOver);
+  EXPECT_TRUE(book._scroller.pressed());
   app.turnTo(1);
-  EXPECT_FALSE(book._mouseOver);
+  EXPECT_FALSE(book._scroller.pressed());
   EXPECT_EQ(book.stY, 0);
   app.book()->child("clip")->setY(-12.7);
   EXPECT_EQ(book.getDiff(), 12) << "measured against 0";
@@ -100,10 +100,10 @@ TEST(PageBook, AScrollingPageArmsItsContentFiftyMillisecondsAfterEntry) {
   app.turnTo(6);
   mcCon_18& book = *app.book();
   app.run("wait 40\n");
-  EXPECT_FALSE(book._scroller);
+  EXPECT_FALSE(book._scroller.kinetic());
   app.run("wait 15\n");
-  ASSERT_TRUE(book._scroller);
-  EXPECT_EQ(book._scroller->content(), book.child("clip"));
+  ASSERT_TRUE(book._scroller.kinetic());
+  EXPECT_EQ(book._scroller.content(), book.child("clip"));
 }
 
 TEST(PageBook, ADragMovesTheContentPastTenUnitsAndItRestsWithinBounds) {
@@ -125,7 +125,7 @@ TEST(PageBook, ADragMovesTheContentPastTenUnitsAndItRestsWithinBounds) {
   app.run("drag 375 200 375 1200 60\nwait 3000\n");
   EXPECT_GT(content->y(), rest);
   EXPECT_EQ(content->y(), 0) << "a strong pull down ends at the top";
-  EXPECT_FALSE(app.book()->_mouseOver);
+  EXPECT_FALSE(app.book()->_scroller.pressed());
 }
 
 TEST(PageBook, AStillPageDoesNotScroll) {
@@ -136,7 +136,7 @@ TEST(PageBook, AStillPageDoesNotScroll) {
   app.turnTo(28);  // a long content on a still page
   app.run("wait 100\ndrag 375 1100 375 300\nwait 3000\n");
   EXPECT_EQ(app.at("mcCon.clip")->y(), 0);
-  EXPECT_NE(app.book()->_scroller->content(), app.at("mcCon.clip"));
+  EXPECT_NE(app.book()->_scroller.content(), app.at("mcCon.clip"));
 }
 
 TEST(PageBook, APageLeftWithinTheDelayArmsWhatIsShownWhenItFires) {
@@ -146,8 +146,8 @@ TEST(PageBook, APageLeftWithinTheDelayArmsWhatIsShownWhenItFires) {
   app.run("wait 20\n");
   app.turnTo(8);  // a still page, reached before page 7's arming fired
   app.run("wait 40\n");
-  ASSERT_TRUE(app.book()->_scroller);
-  EXPECT_EQ(app.book()->_scroller->content(), app.at("mcCon.clip"));
+  ASSERT_TRUE(app.book()->_scroller.kinetic());
+  EXPECT_EQ(app.book()->_scroller.content(), app.at("mcCon.clip"));
   app.run("drag 375 1100 375 500\n");
   EXPECT_LT(app.at("mcCon.clip")->y(), 0);
 }
@@ -157,13 +157,13 @@ TEST(PageBook, ReenteringAScrollingPageReusesTheScrollerAndShowsTheContentFromTh
   app.openBook();
   app.turnTo(6);
   app.run("wait 60\ndrag 375 1100 375 300\nwait 3000\n");
-  KineticScroller* first = app.book()->_scroller.get();
+  KineticScroller* first = app.book()->_scroller.kinetic();
   ASSERT_LT(app.at("mcCon.clip")->y(), 0);
   app.turnTo(7);
   app.run("wait 60\n");
   app.turnTo(6);
   app.run("wait 60\n");
-  EXPECT_EQ(app.book()->_scroller.get(), first);
+  EXPECT_EQ(app.book()->_scroller.kinetic(), first);
   EXPECT_EQ(app.at("mcCon.clip")->y(), 0);
   // One handler per event and target: arming the same content again adds nothing.
   app.book()->setClipScroll();
@@ -180,7 +180,7 @@ TEST(PageBook, AReleaseAnywhereEndsTheDragAndTheContentStaysWithinBounds) {
   app.run("wait 60\npress 375 300\nmove 375 500\nmove 375 700\n");
   ASSERT_GT(app.at("mcCon.clip")->y(), 0) << "pulled past the top";
   app.run("release 145 1285\n");  // over the next button
-  EXPECT_FALSE(app.book()->_mouseOver);
+  EXPECT_FALSE(app.book()->_scroller.pressed());
   app.run("wait 2000\n");
   EXPECT_EQ(app.at("mcCon.clip")->y(), 0);
   EXPECT_EQ(app.page(), 6) << "a press elsewhere and a release on next is no tap";

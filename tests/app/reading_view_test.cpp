@@ -67,7 +67,7 @@ TEST(ReadingView, NoControlMeetsTheTextOfAnyPageAtItsTopMiddleOrEnd) {
     ASSERT_NE(content, nullptr) << page;
     const DisplayObject* head = app.at("mcCon.mcHead");
     const double headBottom = head ? head->boundsIn(nullptr).y + head->boundsIn(nullptr).height : 0;
-    KineticScroller* scroller = app.book()->_scroller.get();
+    KineticScroller* scroller = app.book()->_scroller.kinetic();
     const bool scrolls = scroller && scroller->content() == content && scroller->overflow() > 0;
     if (scrolls) ++scrolled;
     const std::vector<Control> shown = controls(app);
@@ -126,7 +126,7 @@ struct Reader {
     app.run("wait 700\n");
   }
   double y() { return app.at("mcCon.clip")->y(); }
-  double end() { return -app.book()->_scroller->overflow(); }
+  double end() { return -app.book()->_scroller.kinetic()->overflow(); }
   bool cue() { return app.shown("mcCon.mcMore"); }
 };
 
