@@ -1,8 +1,8 @@
 #include "audio/line_button_page.h"
 
-#include "audio/class_rows.h"
 #include "audio/segment_clip.h"
 #include "book/mc_con_18.h"
+#include "runtime/class_rows.h"
 #include "shell/zelvaro.h"
 
 namespace zl {

@@ -1,6 +1,6 @@
 #include "audio/recitation_tables.h"
 
-#include "audio/class_rows.h"
+#include "runtime/class_rows.h"
 
 namespace zl {
 

@@ -1,6 +1,6 @@
 #include "audio/segment_clip.h"
 
-#include "audio/class_rows.h"
+#include "runtime/class_rows.h"
 #include "shell/zelvaro.h"
 
 namespace zl {

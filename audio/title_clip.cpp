@@ -1,7 +1,7 @@
 #include "audio/title_clip.h"
 
-#include "audio/class_rows.h"
 #include "audio/segment_clip.h"
+#include "runtime/class_rows.h"
 #include "shell/zelvaro.h"
 
 namespace zl {

@@ -1,6 +1,7 @@
 #include "book/chapter_menu.h"
 
 #include "book/mc_con_18.h"
+#include "runtime/class_rows.h"
 #include "shell/zelvaro.h"
 
 namespace zl {
@@ -43,13 +44,6 @@ void ChapterMenu::gotoChapter(Event& e) {
   if (Zelvaro* root = Zelvaro::ROOT.get()) root->manageNP();
 }
 
-void addMenuClasses(ClassRegistry& reg) {
-  for (const MenuRow& row : menuTable()) {
-    const MenuRow* r = &row;
-    reg.add(row.className, [r](Runtime& rt, const SymbolDef& s) {
-      return std::make_unique<ChapterMenu>(rt, s, *r);
-    });
-  }
-}
+void addMenuClasses(ClassRegistry& reg) { addRowClasses<ChapterMenu>(reg, menuTable()); }
 
 }  // namespace zl

@@ -2,6 +2,7 @@
 
 #include "bookmarks/bar_bg_book_row.h"
 #include "bookmarks/page_headings.h"
+#include "runtime/display/wiring.h"
 #include "shell/const.h"
 #include "shell/zelvaro.h"
 
@@ -10,10 +11,6 @@ namespace zl {
 namespace {
 constexpr double kListWidth = 750;
 constexpr double kListHeight = 610;
-
-void show(DisplayObject* o, bool visible) {
-  if (o) o->setVisible(visible);
-}
 
 // The row whose button the event was registered on.
 BarBgBookRow* rowOf(const Event& e) {
@@ -58,20 +55,19 @@ void mcBookMe_30::start() {
   book_ = Ref<Clip>(parentClip());
   setUpArray();
   frameNumber = 0;
-  auto on = [this](DisplayObject* o, const char* key, void (mcBookMe_30::*handler)(Event&)) {
-    if (o)
-      o->addListener(ev::Click, *this, key, [this, handler](Event& e) { (this->*handler)(e); });
-  };
-  on(marker(), "clickHandler", &mcBookMe_30::clickHandler);
+  using Me = mcBookMe_30;
+  listen(marker(), ev::Click, *this, "clickHandler", &Me::clickHandler);
   show(window(), false);
-  on(child("btnBookmarks"), "showBookListHandler", &mcBookMe_30::showBookListHandler);
+  listen(child("btnBookmarks"), ev::Click, *this, "showBookListHandler", &Me::showBookListHandler);
   if (DisplayObject* w = window()) {
-    on(w->child("btnCloseBookMarkWin"), "closeHandler", &mcBookMe_30::closeHandler);
-    on(w->child("btnRemoveBookmark"), "removeBookmarkHandler", &mcBookMe_30::removeBookmarkHandler);
-    on(w->child("btnAddBookMark"), "addBookmarkHandler", &mcBookMe_30::addBookmarkHandler);
+    listen(w->child("btnCloseBookMarkWin"), ev::Click, *this, "closeHandler", &Me::closeHandler);
+    listen(w->child("btnRemoveBookmark"), ev::Click, *this, "removeBookmarkHandler",
+           &Me::removeBookmarkHandler);
+    listen(w->child("btnAddBookMark"), ev::Click, *this, "addBookmarkHandler",
+           &Me::addBookmarkHandler);
     show(w->child("mcUndo"), false);
     if (DisplayObject* undo = w->child("mcUndo"))
-      on(undo->child("btnUndo"), "undoHandler", &mcBookMe_30::undoHandler);
+      listen(undo->child("btnUndo"), ev::Click, *this, "undoHandler", &Me::undoHandler);
   }
   // The label beside the marker says what the marker does, so a tap on it does the same. It
   // stands on the root beside the book, which places it after the book: wired once it is there.

@@ -3,16 +3,13 @@
 
 #include <memory>
 
+#include "runtime/display/wiring.h"
 #include "shell/mc_page_dialog_1045.h"
 #include "shell/zelvaro.h"
 
 namespace zl {
 
 namespace {
-void show(DisplayObject* o, bool visible) {
-  if (o) o->setVisible(visible);
-}
-
 // Pause drawn while all is silent: there and tappable, but plainly not what holds.
 constexpr double kQuietPauseAlpha = 0.35;
 
@@ -35,21 +32,17 @@ std::string Zelvaro::getPageNumber(int page, int /*count*/) {
 
 void Zelvaro::dilayCall() {
   // The controls may be gone already if the root left "main" within the delay.
-  auto on = [this](const char* name, const char* key, void (Zelvaro::*handler)(Event&)) {
-    if (DisplayObject* o = child(name))
-      o->addListener(ev::Tap, *this, key, [this, handler](Event& e) { (this->*handler)(e); });
-  };
-  on("btnBack", "backHandler", &Zelvaro::backHandler);
-  on("btnPause", "stopAllHandler", &Zelvaro::stopAllHandler);
+  listen(child("btnBack"), ev::Tap, *this, "backHandler", &Zelvaro::backHandler);
+  listen(child("btnPause"), ev::Tap, *this, "stopAllHandler", &Zelvaro::stopAllHandler);
   show(child("btnPrev"), false);
-  on("btnPrev", "prevHandler", &Zelvaro::prevHandler);
-  on("btnNext", "nextHandler", &Zelvaro::nextHandler);
+  listen(child("btnPrev"), ev::Tap, *this, "prevHandler", &Zelvaro::prevHandler);
+  listen(child("btnNext"), ev::Tap, *this, "nextHandler", &Zelvaro::nextHandler);
   if (auto* txt = childAs<TextField>("txtPage"); txt && book())
     txt->setText(getPageNumber(book()->currentFrame(), book()->totalFrames()));
   show(child("mcPageDialog"), false);
-  on("btnPage", "openPagePopup", &Zelvaro::openPagePopup);
+  listen(child("btnPage"), ev::Tap, *this, "openPagePopup", &Zelvaro::openPagePopup);
   show(playButton(), false);
-  on("btnPlay", "playPageSound", &Zelvaro::playPageSound);
+  listen(child("btnPlay"), ev::Tap, *this, "playPageSound", &Zelvaro::playPageSound);
   // Reopened past page 1 (the place kept): the buttons follow the page, not page 1.
   if (Clip* b = book(); b && b->currentFrame() != 1) manageNP();
   // -1 until first shown. A title sound ends by the clock alone, so ticks stay due while

@@ -1,6 +1,6 @@
 #pragma once
-// The audio families are one behaviour each, driven by a table with a row per authored class:
-// finding a row by class name, and registering every row's class with its row.
+// A family of authored classes is one behaviour driven by a table with a row per class: finding
+// a row by class name, and registering every row's class with its row.
 
 #include <memory>
 #include <string_view>
