@@ -9,7 +9,7 @@ pkgs=(build-essential cmake pkg-config python3 git
 # comes without npm, a node that brings its own needs no package for it
 command -v npm >/dev/null 2>&1 || pkgs+=(nodejs npm)
 if [ "${1:-}" = "--test" ]; then
-  pkgs+=(xvfb xauth libx11-6 libxtst6 clang-format clang clang-tidy flake8 eslint)
+  pkgs+=(xvfb xauth libx11-6 libxtst6 libxdamage1 clang-format clang clang-tidy flake8 eslint)
 fi
 # The web build: Emscripten, the tools that unpack Debian's sources, the icon renderer, the font
 # cutter and the module's optimiser.

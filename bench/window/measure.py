@@ -7,9 +7,12 @@
   idle      wake-ups per second (context switches of all threads) on the start screen, on a
             still page and on a page whose recitation was stopped, against an empty SDL window
             waiting on events
-  pageturn  release of a real click on Next to the new page presented, with the neighbouring
-            pages prepared while idle and without (ZELVARO_PREPARE=0), against a window that
-            redraws, uploads and presents a whole frame on every release
+  pageturn  release of a real click (XTEST) to the new page's frame drawn on the X screen
+            (DAMAGE on the root window): on Next, with the neighbouring pages prepared while
+            idle and without (ZELVARO_PREPARE=0), and far turns through the page dialog, the
+            chapter menus and the bookmark list; against a window that redraws a whole frame
+            and puts it through its window surface on every release (through a renderer when
+            ZELVARO_PRESENT=renderer), in alternating runs
   latency   tap on Play to the first rendered sample (real X clicks and script taps), against a
             window that starts a tone on its open audio device on every release
   memory    peak resident memory after visiting every page of the book, against an empty window
@@ -19,11 +22,13 @@
             default 10, of real time)
 
 Usage: python3 bench/window/measure.py EXE BUNDLE [startup|idle|pageturn|latency|memory|sync ...]
+ZELVARO_TURN_ROUNDS (default 3) and ZELVARO_TURN_COUNT (12) set pageturn's rounds and turns a run.
 Runs itself under xvfb-run when there is no display. Prints one line per figure."""
 
 import glob
 import os
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -35,6 +40,7 @@ sys.dont_write_bytecode = True  # no caches left in the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 from zelvaro_session import (Session, XClicker, bounding_box, grab_screen, visible,  # noqa: E402
                              open_waiting_narration, screen_point)
+import xdamage  # noqa: E402
 
 FIRST_FRAME = "window: first frame presented"
 RECITATION_PAGE, RECITATION_LINE = 165, "mcCon.clip.btnCon1.btn1"  # a line-button page
@@ -217,55 +223,239 @@ def idle(exe, bundle, work):
           % (base, ", ".join("%s %.1f" % f for f in figures)))
 
 
-def zelvaro_turns(exe, bundle, work, clicker, turns, prepare):
-    """Release to presented frame of each click on Next, each to a page not seen before; with
-    `prepare` off the window does not make the neighbouring pages ready while it idles."""
-    s = Session(exe, bundle, work, extra_env=None if prepare else {"ZELVARO_PREPARE": "0"})
-    try:
-        s.wait(1000)
-        s.send("tap mcPlay.btnPlay")
-        s.wait(600)
-        box = bounding_box(grab_screen())
-        nxt = s.get("btnNext")
-        mark = len(s.stderr_text().splitlines())
-        for _ in range(turns):
-            clicker.click(*screen_point(nxt, box))
+def stage_centre(s, path):
+    """The centre of PATH's bounds on the stage: its ancestors' offsets added up (none of the
+    clips these measures click through is scaled)."""
+    parts = path.split(".")
+    x = y = 0.0
+    for i in range(1, len(parts)):
+        node = s.get(".".join(parts[:i]))
+        x, y = x + node["x"], y + node["y"]
+    node = s.get(path)
+    return {"x": x + node["x"], "y": y + node["y"], "width": node["width"],
+            "height": node["height"]}
+
+
+def page_of(s):
+    return (s.get("mcCon") or {}).get("frame")
+
+
+def go_to(s, number):
+    """Through the page dialog, by the driver (untimed); its field emptied first."""
+    s.send("tap btnPage")
+    s.send("type mcPageDialog.txtPage 0")
+    for _ in range(4):
+        s.send("key backspace")
+    s.send("type mcPageDialog.txtPage %d" % number)
+    s.send("tap mcPageDialog.btnGo")
+    s.wait(500)
+    return page_of(s) == number
+
+
+class Turns:
+    """One zelvaro window whose turns are real XTEST clicks, each timed from the release sent to
+    the last rectangle of the first frame the X server reports drawn after it."""
+
+    made = 0
+
+    def __init__(self, exe, bundle, work, screen, env=None, data_from=None):
+        """Each window has a data folder of its own (or a copy of `data_from`, under work), so
+        none resumes on the page another left."""
+        self.screen = screen
+        Turns.made += 1
+        data_dir = "turns-%d" % Turns.made
+        if data_from:
+            shutil.copytree(os.path.join(work, data_from), os.path.join(work, data_dir))
+        self.s = Session(exe, bundle, work, extra_env=env, data_dir=data_dir)
+        self.s.wait(1000)
+        self.s.send("tap mcPlay.btnPlay")
+        self.s.wait(600)
+        self.box = bounding_box(grab_screen())
+        self.seen = {page_of(self.s)}
+        self.times, self.missed = [], 0
+
+    def click(self, node):
+        """A timed click on `node` (a stage box) while the window runs its own loop; the turn
+        counts only when it reached a page this window had not shown yet."""
+        self.s.send("wait 800")  # the window's loop runs, and idles, through the click
+        x, y = screen_point(node, self.box)
+        sent, drawn = self.screen.click_timed(x, y)
+        self.s.get("mcCon")  # answered once the wait is over
+        page = page_of(self.s)
+        ms = xdamage.completed_ms(sent, drawn)
+        if os.environ.get("ZELVARO_TURNS_DEBUG"):
+            print("  click at %.0f,%.0f: page %s, %s ms, %s" % (x, y, page, ms, drawn[:6]))
+        if ms is None or page in self.seen:
+            self.missed += 1
+        else:
+            self.times.append(ms)
+        self.seen.add(page)
+        return page
+
+    def close(self):
+        self.s.close()
+
+
+def neighbour_turns(turns, count):
+    nxt = stage_centre(turns.s, "btnNext")
+    for _ in range(count):
+        turns.click(nxt)
+
+
+def dialog_turns(turns, count):
+    """Far turns: the page dialog opened and a number typed by the driver, Go clicked."""
+    pages = [20 + 11 * i for i in range(count)]
+    for number in pages:
+        if number > 177:
+            break
+        s = turns.s
+        s.send("tap btnPage")
+        s.send("type mcPageDialog.txtPage 0")
+        for _ in range(4):
+            s.send("key backspace")
+        s.send("type mcPageDialog.txtPage %d" % number)
+        s.wait(300)
+        turns.click(stage_centre(s, "mcPageDialog.btnGo"))
+
+
+MENUS = {1: "mcCon.clip.mcChaptersBtn", 2: "mcCon.clip.btnCon", 3: "mcCon.clip.btnCon",
+         4: "mcCon.clip.btnCon", 5: "mcCon.clip.btnCon"}
+
+
+def menu_turns(turns, count):
+    """Far turns from the chapter menus of pages 1 to 5, each button once, to pages not shown."""
+    s = turns.s
+    done = 0
+    for page, container in MENUS.items():
+        if page_of(s) != page and not go_to(s, page):
+            continue
+        turns.seen.add(page)
+        buttons = [c["name"] for c in (s.get(container) or {}).get("children", [])
+                   if c["name"].startswith("btn") and c.get("visible")]
+        for name in buttons:
+            if done >= count:
+                return
+            if page_of(s) != page and not go_to(s, page):
+                break
+            turns.click(stage_centre(s, container + "." + name))
+            done += 1
+
+
+MARKER = "mcCon.mcBookMe.mcBookMark"
+BOOKMARK_ROWS = "mcCon.mcBookMe.mcWinBookList.mcCon"
+# The list shows four rows above its buttons: each set's first four are clicked, and its last,
+# where the marking window stopped and so where the timed one resumes, is never a turn's target.
+BOOKMARK_SETS = [[31, 47, 63, 79, 90], [95, 111, 127, 143, 150], [14, 37, 159, 175, 176]]
+
+
+def mark_pages(exe, bundle, work):
+    """Windows that mark each set (in work/marks-N), whose lists the timed ones then show."""
+    for i, pages in enumerate(BOOKMARK_SETS):
+        s = Session(exe, bundle, work, verbose=False, data_dir="marks-%d" % i)
+        try:
+            s.wait(1000)
+            s.send("tap mcPlay.btnPlay")
             s.wait(400)
-        times = [float(m.group(1)) for m in
-                 re.finditer(r"release to presented frame ([\d.]+) ms \(whole stage\)",
-                             "\n".join(s.stderr_text().splitlines()[mark:]))]
-        return times, (s.get("txtPage") or {}).get("text")
-    finally:
-        s.close()
+            for number in pages:
+                if go_to(s, number) and (s.get(MARKER) or {}).get("label") != "red":
+                    s.send("tap " + MARKER)
+                    s.wait(300)
+        finally:
+            s.close()
 
 
-def pageturn(exe, bundle, work, turns=12):
+def bookmark_turns(turns, count):
+    """Far turns from the bookmark list, opened by the driver, one row clicked each time."""
+    s = turns.s
+    for i in range(min(count, len(BOOKMARK_SETS[0]) - 1)):
+        s.send("wait 600")
+        turns.screen.click(*screen_point(stage_centre(s, "mcCon.mcBookMe.btnBookmarks"),
+                                         turns.box))
+        s.wait(300)
+        rows = (s.get(BOOKMARK_ROWS) or {}).get("children", [])
+        if i >= len(rows):
+            break
+        turns.click(open_button(stage_centre(s, BOOKMARK_ROWS), rows[i]))
+
+
+def open_button(base, row):
+    """A row's Open button on the stage (the rows have no names a path could take)."""
+    b = next(c for c in row["children"] if c["name"] == "btnOpen")
+    return {"x": base["x"] + row["x"] + b["x"], "y": base["y"] + row["y"] + b["y"],
+            "width": b["width"], "height": b["height"]}
+
+
+def reference_turns(screen, work, count):
+    """The full redraw's turns: a whole frame drawn and put on every release, through the
+    window's surface as zelvaro presents, or through a renderer when zelvaro is told to use
+    one."""
+    args = [] if os.environ.get("ZELVARO_PRESENT") == "renderer" else ["--surface"]
+    ref = start_reference(build_reference(work, "full_redraw_window"), args)
     try:
-        clicker = XClicker()
-    except OSError:
-        print("pageturn: no X display to click on")
-        return
+        time.sleep(0.5)
+        screen.settle()
+        out = []
+        for _ in range(count):
+            sent, drawn = screen.click_timed(*SCREEN_CENTRE)
+            ms = xdamage.completed_ms(sent, drawn)
+            if ms is not None:
+                out.append(ms)
+        return out
+    finally:
+        stop_reference(ref)
 
-    def clicks(ref):
-        for _ in range(turns):
-            clicker.click(*SCREEN_CENTRE)
-            time.sleep(0.3)
-        return reference_lines(ref, r"release to presented frame ([\d.]+) ms", turns)
 
-    base = with_reference("full_redraw_window", work, clicks)
-    # Each turn goes to a page not seen before; the window prepares the next one while it waits
-    # between clicks, unless told not to.
-    app, page = zelvaro_turns(exe, bundle, work, clicker, turns, prepare=True)
-    cold, _ = zelvaro_turns(exe, bundle, work, clicker, turns, prepare=False)
-    if not base or not app or not cold:
-        print("pageturn: no figures (reference %d, zelvaro %d, unprepared %d)"
-              % (len(base), len(app), len(cold)))
+# Each kind of turn: its name, the window's environment, what it clicks, and the data folders
+# its windows start from (one window each; None: an empty one).
+TURN_KINDS = [
+    ("next page, prepared", None, neighbour_turns, [None]),
+    ("next page, ZELVARO_PREPARE=0", {"ZELVARO_PREPARE": "0"}, neighbour_turns, [None]),
+    ("page dialog", None, dialog_turns, [None]),
+    ("chapter menu", None, menu_turns, [None]),
+    ("bookmark row", None, bookmark_turns, ["marks-%d" % i for i in range(len(BOOKMARK_SETS))]),
+]
+
+
+def pageturn(exe, bundle, work, rounds=None, count=None):
+    """Rounds in which the reference and each kind of turn take turns, so the machine's drift
+    falls on all alike; medians over the rounds."""
+    rounds = rounds or int(os.environ.get("ZELVARO_TURN_ROUNDS", "3"))
+    count = count or int(os.environ.get("ZELVARO_TURN_COUNT", "12"))
+    try:
+        screen = xdamage.Screen()
+    except OSError as e:
+        print("pageturn: %s" % e)
         return
-    mb, ma, mc = statistics.median(base), statistics.median(app), statistics.median(cold)
-    print("pageturn: release to presented frame, reference full redraw median %.2f ms (%d), "
-          "zelvaro page turn median %.2f ms, max %.2f ms (%d turns, to page %s), ratio %.2f; "
-          "without preparation median %.2f ms, max %.2f ms, ratio %.2f"
-          % (mb, len(base), ma, max(app), len(app), page, ma / mb, mc, max(cold), mc / mb))
+    mark_pages(exe, bundle, work)
+    ref, app, missed = [], {k[0]: [] for k in TURN_KINDS}, {k[0]: 0 for k in TURN_KINDS}
+    with screen:
+        for _ in range(rounds):
+            for name, env, run, folders in TURN_KINDS:
+                ref += reference_turns(screen, work, count)
+                for data_from in folders:
+                    turns = Turns(exe, bundle, work, screen, env, data_from)
+                    try:
+                        run(turns, count)
+                    finally:
+                        turns.close()
+                    app[name] += turns.times
+                    missed[name] += turns.missed
+    if not ref:
+        print("pageturn: the reference drew nothing the X server reported")
+        return
+    mr = statistics.median(ref)
+    presenter = os.environ.get("ZELVARO_PRESENT") or "surface"
+    print("pageturn: release sent to the last rectangle the X server drew; reference full "
+          "redraw through its %s: median %.2f ms, max %.2f ms (%d turns in %d runs)"
+          % ("renderer" if presenter == "renderer" else "window surface", mr, max(ref), len(ref),
+             rounds * len(TURN_KINDS)))
+    for name, times in app.items():
+        if not times:
+            print("pageturn: %s: no turn reached a new page (%d missed)" % (name, missed[name]))
+            continue
+        m = statistics.median(times)
+        print("pageturn: %s: median %.2f ms, max %.2f ms (%d turns, %d missed), ratio %.2f"
+              % (name, m, max(times), len(times), missed[name], m / mr))
 
 
 def open_narration_page(s):
