@@ -39,7 +39,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # no caches left in the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 from zelvaro_session import (Session, XClicker, bounding_box, grab_screen, visible,  # noqa: E402
-                             open_waiting_narration, screen_point)
+                             open_waiting_narration, screen_point, type_page)
 import xdamage  # noqa: E402
 
 FIRST_FRAME = "window: first frame presented"
@@ -241,12 +241,8 @@ def page_of(s):
 
 
 def go_to(s, number):
-    """Through the page dialog, by the driver (untimed); its field emptied first."""
-    s.send("tap btnPage")
-    s.send("type mcPageDialog.txtPage 0")
-    for _ in range(4):
-        s.send("key backspace")
-    s.send("type mcPageDialog.txtPage %d" % number)
+    """Through the page dialog, by the driver (untimed)."""
+    type_page(s, number)
     s.send("tap mcPageDialog.btnGo")
     s.wait(500)
     return page_of(s) == number
@@ -309,11 +305,7 @@ def dialog_turns(turns, count):
         if number > 177:
             break
         s = turns.s
-        s.send("tap btnPage")
-        s.send("type mcPageDialog.txtPage 0")
-        for _ in range(4):
-            s.send("key backspace")
-        s.send("type mcPageDialog.txtPage %d" % number)
+        type_page(s, number)
         s.wait(300)
         turns.click(stage_centre(s, "mcPageDialog.btnGo"))
 

@@ -10,7 +10,8 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from zelvaro_session import Session, XClicker, bounding_box, grab_screen, screen_point  # noqa: E402
+from zelvaro_session import (Session, XClicker, bounding_box, grab_screen, screen_point,  # noqa: E402
+                             type_page)
 
 failures = []
 MARKER = "mcCon.mcBookMe.mcBookMark"
@@ -45,11 +46,7 @@ def page(s):
 
 def go_to(s, number):
     """Through the page dialog, its field emptied first (it keeps what was typed last)."""
-    s.send("tap btnPage")
-    s.send("type mcPageDialog.txtPage 0")
-    for _ in range(4):
-        s.send("key backspace")
-    s.send("type mcPageDialog.txtPage %d" % number)
+    type_page(s, number)
     s.send("tap mcPageDialog.btnGo")
     s.wait(1000)
     return check(page(s) == number, "the page dialog opens page %d" % number)

@@ -147,6 +147,16 @@ def open_waiting_narration(s, pages=20):
     return False, page_text
 
 
+def type_page(s, number):
+    """Opens the page dialog and types `number` into its field, emptied first (it keeps what was
+    typed last), by the driver."""
+    s.send("tap btnPage")
+    s.send("type mcPageDialog.txtPage 0")
+    for _ in range(4):
+        s.send("key backspace")
+    s.send("type mcPageDialog.txtPage %d" % number)
+
+
 def read_audio(path, start_byte=0, end_byte=None):
     """Left channel of the disk driver's recording between two byte offsets."""
     with open(path, "rb") as f:
