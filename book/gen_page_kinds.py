@@ -7,13 +7,11 @@ PAGES_DIR holds 001.toml, 002.toml, ... with no gaps; each page's `kind` is one 
 scrolling, content-slot, last. The content compiler checks the pages in depth; this only refuses
 what would make a wrong table.
 """
-import re
 import sys
-import tomllib
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tools"))
-from gen_table import write_if_changed  # noqa: E402
+from gen_table import fail, read_pages, write_if_changed  # noqa: E402
 
 KINDS = {
     "first": "PageKind::First",
@@ -22,26 +20,14 @@ KINDS = {
     "content-slot": "PageKind::ContentSlot",
     "last": "PageKind::Last",
 }
-PAGE_FILE = re.compile(r"^(\d{3})\.toml$")
 
 
 def kinds(pages: Path) -> list[str]:
-    numbers = sorted(int(m.group(1)) for p in pages.iterdir() if (m := PAGE_FILE.match(p.name)))
-    if not numbers:
-        sys.exit(f"{pages}: no page files (001.toml, ...)")
-    if numbers != list(range(1, len(numbers) + 1)):
-        missing = sorted(set(range(1, numbers[-1] + 1)) - set(numbers))
-        sys.exit(f"{pages}: page {missing[0]:03d}.toml is missing")
     out = []
-    for n in numbers:
-        path = pages / f"{n:03d}.toml"
-        try:
-            with path.open("rb") as f:
-                kind = tomllib.load(f).get("kind")
-        except tomllib.TOMLDecodeError as e:
-            sys.exit(f"{path}: {e}")
+    for path, page in read_pages(pages):
+        kind = page.get("kind")
         if kind not in KINDS:
-            sys.exit(f"{path}: kind {kind!r} is not one of {', '.join(KINDS)}")
+            fail(str(path), f"kind {kind!r} is not one of {', '.join(KINDS)}")
         out.append(kind)
     return out
 

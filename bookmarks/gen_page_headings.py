@@ -5,29 +5,19 @@ so the bookmark list names each marked page as the page itself does.
 usage: gen_page_headings.py PAGES_DIR OUT_INC
 """
 import json
-import re
 import sys
-import tomllib
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tools"))
-from gen_table import write_if_changed  # noqa: E402
-
-PAGE_FILE = re.compile(r"^(\d{3})\.toml$")
+from gen_table import fail, read_pages, write_if_changed  # noqa: E402
 
 
 def headings(pages: Path) -> list[str]:
-    numbers = sorted(int(m.group(1)) for p in pages.iterdir() if (m := PAGE_FILE.match(p.name)))
     out = []
-    for n in numbers:
-        path = pages / f"{n:03d}.toml"
-        try:
-            with path.open("rb") as f:
-                heading = tomllib.load(f).get("heading", "")
-        except tomllib.TOMLDecodeError as e:
-            sys.exit(f"{path}: {e}")
+    for path, page in read_pages(pages):
+        heading = page.get("heading", "")
         if not isinstance(heading, str):
-            sys.exit(f"{path}: heading must be a text")
+            fail(str(path), "heading must be a text")
         out.append(" ".join(heading.split()))
     return out
 

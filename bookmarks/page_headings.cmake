@@ -1,10 +1,9 @@
-# The bookmark list's page headings are generated from the book's page sources.
-set(PAGE_HEADING_ROWS ${CMAKE_BINARY_DIR}/generated/bookmarks/page_heading_rows.inc)
-add_custom_command(
-  OUTPUT ${PAGE_HEADING_ROWS}
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/bookmarks/gen_page_headings.py
-          ${CMAKE_SOURCE_DIR}/assets/book/pages ${PAGE_HEADING_ROWS}
-  DEPENDS ${CMAKE_SOURCE_DIR}/bookmarks/gen_page_headings.py ${CMAKE_SOURCE_DIR}/tools/gen_table.py
-          ${PAGE_SOURCES}
+# The bookmark list's page headings, from the book's page sources (a folder: each page file is a
+# dependency).
+file(GLOB PAGE_HEADING_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/book/pages/*.toml)
+zelvaro_generated_table(TARGET zelvaro_bookmarks
+  SCRIPT ${CMAKE_SOURCE_DIR}/bookmarks/gen_page_headings.py
+  INPUTS ${CMAKE_SOURCE_DIR}/assets/book/pages
+  OUTPUTS ${CMAKE_BINARY_DIR}/generated/bookmarks/page_heading_rows.inc
+  DEPENDS ${PAGE_HEADING_SOURCES}
   COMMENT "Writing the page headings' table")
-target_sources(zelvaro_bookmarks PRIVATE ${PAGE_HEADING_ROWS})

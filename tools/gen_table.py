@@ -1,8 +1,13 @@
-"""What the build's table generators share: reading a CSV list with a fixed header and writing a
-C++ include only when its text changed (so nothing that includes it rebuilds for nothing)."""
+"""What the build's table generators share: reading a CSV list with a fixed header or the book's
+page sources, and writing a C++ include only when its text changed (so nothing that includes it
+rebuilds for nothing)."""
 import csv
+import re
 import sys
+import tomllib
 from pathlib import Path
+
+PAGE_FILE = re.compile(r"^(\d{3})\.toml$")
 
 
 def fail(where: str, why: str) -> None:
@@ -25,6 +30,29 @@ def read_rows(path: Path, header: list[str]):
         if len(row) != len(header):
             fail(where, f"has {len(row)} columns, not {len(header)}")
         yield where, [c.strip() for c in row]
+
+
+def read_pages(pages: Path) -> list[tuple[Path, dict]]:
+    """The page sources 001.toml, 002.toml, ... in `pages`, in order, each with its table. No
+    pages, a gap in their numbers or a file that is not TOML is an error: a table indexed by page
+    would be wrong from the gap on."""
+    if not pages.is_dir():
+        fail(str(pages), "is missing: the table is generated from it")
+    numbers = sorted(int(m.group(1)) for p in pages.iterdir() if (m := PAGE_FILE.match(p.name)))
+    if not numbers:
+        fail(str(pages), "no page files (001.toml, ...)")
+    if numbers != list(range(1, len(numbers) + 1)):
+        missing = sorted(set(range(1, numbers[-1] + 1)) - set(numbers))
+        fail(str(pages), f"page {missing[0]:03d}.toml is missing")
+    out = []
+    for n in numbers:
+        path = pages / f"{n:03d}.toml"
+        try:
+            with path.open("rb") as f:
+                out.append((path, tomllib.load(f)))
+        except tomllib.TOMLDecodeError as e:
+            fail(str(path), str(e))
+    return out
 
 
 def write_if_changed(out: Path, lines: list[str]) -> None:
