@@ -16,37 +16,45 @@ struct MappedKey {
   char32_t ch;
 };
 
+struct KeyRow {
+  SDL_Keycode sym;
+  MappedKey mapped;
+};
+
+// A row a key, aligned.
+// clang-format off
+inline constexpr KeyRow kKeyRows[] = {
+    {SDLK_ESCAPE,      {Key::Back, 0}},
+    {SDLK_AC_BACK,     {Key::Back, 0}},
+    {SDLK_MENU,        {Key::Menu, 0}},
+    {SDLK_APPLICATION, {Key::Menu, 0}},
+    {SDLK_F3,          {Key::Search, 0}},
+    {SDLK_AC_SEARCH,   {Key::Search, 0}},
+    {SDLK_RETURN,      {Key::Enter, 13}},
+    {SDLK_KP_ENTER,    {Key::Enter, 13}},
+    {SDLK_BACKSPACE,   {Key::Backspace, 8}},
+    {SDLK_UP,          {Key::Up, 0}},
+    {SDLK_DOWN,        {Key::Down, 0}},
+    {SDLK_LEFT,        {Key::Left, 0}},
+    {SDLK_RIGHT,       {Key::Right, 0}},
+    {SDLK_PAGEUP,      {Key::PageUp, 0}},
+    {SDLK_PAGEDOWN,    {Key::PageDown, 0}},
+};
+// clang-format on
+
+// A second row for a key would never be reached.
+constexpr bool keyRowsDistinct() {
+  for (const KeyRow& a : kKeyRows)
+    for (const KeyRow& b : kKeyRows)
+      if (&a != &b && a.sym == b.sym) return false;
+  return true;
+}
+static_assert(keyRowsDistinct(), "a key has two rows");
+
 inline std::optional<MappedKey> mapKey(SDL_Keycode sym) {
-  switch (sym) {
-    case SDLK_ESCAPE:
-    case SDLK_AC_BACK:
-      return MappedKey{Key::Back, 0};
-    case SDLK_MENU:
-    case SDLK_APPLICATION:
-      return MappedKey{Key::Menu, 0};
-    case SDLK_F3:
-    case SDLK_AC_SEARCH:
-      return MappedKey{Key::Search, 0};
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return MappedKey{Key::Enter, 13};
-    case SDLK_BACKSPACE:
-      return MappedKey{Key::Backspace, 8};
-    case SDLK_UP:
-      return MappedKey{Key::Up, 0};
-    case SDLK_DOWN:
-      return MappedKey{Key::Down, 0};
-    case SDLK_LEFT:
-      return MappedKey{Key::Left, 0};
-    case SDLK_RIGHT:
-      return MappedKey{Key::Right, 0};
-    case SDLK_PAGEUP:
-      return MappedKey{Key::PageUp, 0};
-    case SDLK_PAGEDOWN:
-      return MappedKey{Key::PageDown, 0};
-    default:
-      return std::nullopt;  // characters arrive as text input
-  }
+  for (const KeyRow& row : kKeyRows)
+    if (row.sym == sym) return row.mapped;
+  return std::nullopt;  // characters arrive as text input
 }
 
 // Whether a held key acts again at every repeat: deleting and scrolling do; Back, turning a page
