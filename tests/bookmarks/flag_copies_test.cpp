@@ -12,14 +12,19 @@
 namespace zl {
 namespace {
 
-TEST(FlagCopies, EachSetOrClearedMarkIsKeptAndSeenByTheOther) {
-  const std::string dir = test::freshDir("copies");
-  auto quiet = [](const std::string&) {};
-  FileStoreService one(dir, nullptr), two(dir, nullptr);
-  BookmarkFlagStore a(one.open("kelvanor_free"), "kelvanor_free", quiet);
-  BookmarkFlagStore b(two.open("kelvanor_free"), "kelvanor_free", quiet);
-  std::vector<bool> fa = a.load(177), fb = b.load(177);
+constexpr const char* kStore = "kelvanor_free";
 
+// Two copies of the app, each with its own store service on one data folder, and their flags.
+struct FlagCopies : ::testing::Test {
+  static void quiet(const std::string&) {}
+  const std::string dir = test::freshDir("copies");
+  FileStoreService one{dir, nullptr}, two{dir, nullptr};
+  BookmarkFlagStore a{one.open(kStore), kStore, quiet};
+  BookmarkFlagStore b{two.open(kStore), kStore, quiet};
+  std::vector<bool> fa = a.load(177), fb = b.load(177);
+};
+
+TEST_F(FlagCopies, EachSetOrClearedMarkIsKeptAndSeenByTheOther) {
   fa[9] = true;
   ASSERT_TRUE(a.save(fa));
   fb[20] = true;
@@ -39,23 +44,17 @@ TEST(FlagCopies, EachSetOrClearedMarkIsKeptAndSeenByTheOther) {
   EXPECT_TRUE(fb[20] && fb[30]);
 
   FileStoreService later(dir, nullptr);
-  LoadedFlags onDisk = readFlags(later.open("kelvanor_free")->get(kBookmarkKey), 177);
+  LoadedFlags onDisk = readFlags(later.open(kStore)->get(kBookmarkKey), 177);
   EXPECT_EQ(onDisk.flags, fb);
 }
 
 // A refresh keeps this copy's own unsaved change over what the other wrote meanwhile.
-TEST(FlagCopies, ARefreshKeepsThisCopysUnsavedMarks) {
-  const std::string dir = test::freshDir("copies");
-  auto quiet = [](const std::string&) {};
-  FileStoreService one(dir, nullptr), two(dir, nullptr);
-  BookmarkFlagStore a(one.open("kelvanor_free"), "kelvanor_free", quiet);
-  BookmarkFlagStore b(two.open("kelvanor_free"), "kelvanor_free", quiet);
-  std::vector<bool> fa = a.load(177), fb = b.load(177);
+TEST_F(FlagCopies, ARefreshKeepsThisCopysUnsavedMarks) {
   fb[5] = true;
   ASSERT_TRUE(b.save(fb));
   // a's own mark on 7, set but not yet written (its save failed, say), survives taking in 5.
   fa[7] = true;
-  one.open("kelvanor_free")->set(kBookmarkKey, [&] {
+  one.open(kStore)->set(kBookmarkKey, [&] {
     nlohmann::json list = nlohmann::json::array();
     for (bool f : fa) list.push_back(f);
     return list;
