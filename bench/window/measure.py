@@ -16,8 +16,8 @@
   latency   tap on Play to the first rendered sample (real X clicks and script taps), against a
             window that starts a tone on its open audio device on every release
   memory    peak resident memory after visiting every page of the book, against an empty window
-            (with a renderer, and presenting through its surface) and a window that shows one
-            whole frame through a texture
+            (with a renderer, presenting through its surface, and that holding one whole frame
+            besides) and a window that shows one whole frame through a texture
   sync      where a long narration's sound ends against its end frame (ZELVARO_SYNC_MINUTES,
             default 10, of real time)
 
@@ -557,6 +557,10 @@ def memory(exe, bundle, work):
     # The same without a renderer: what zelvaro's own window surface needs of the window system.
     surface_kib = with_reference("empty_window", work, lambda p: peak_kib(p.pid),
                                  ["--stay", "--surface"])
+    # The same holding a whole frame of its own beside the surface, as zelvaro holds the frame on
+    # show: the fair reference for zelvaro's own window.
+    frame_kib = with_reference("empty_window", work, lambda p: peak_kib(p.pid),
+                               ["--stay", "--surface", "--frame"])
     # What showing one whole frame through a texture costs the renderer itself (under Xvfb,
     # llvmpipe compiles its textured drawing and keeps the texture in memory).
     texture_kib = with_reference("full_redraw_window", work, lambda p: peak_kib(p.pid))
@@ -579,6 +583,8 @@ def memory(exe, bundle, work):
                  (peak - base_kib) / 1024))
         print("memory: an empty SDL window presenting through its surface %.1f MiB; zelvaro "
               "%.1f MiB over it" % (surface_kib / 1024, (peak - surface_kib) / 1024))
+        print("memory: a window presenting through its surface that holds one whole frame "
+              "%.1f MiB; zelvaro %.1f MiB over it" % (frame_kib / 1024, (peak - frame_kib) / 1024))
         print("memory: a window showing one frame through a texture %.1f MiB, %.1f MiB over the "
               "empty window; zelvaro %.1f MiB over it"
               % (texture_kib / 1024, (texture_kib - base_kib) / 1024, (peak - texture_kib) / 1024))

@@ -178,6 +178,13 @@ WindowApp::~WindowApp() {
 }
 
 bool WindowApp::start(const RuntimeFactory& make) {
+#ifdef __GLIBC__
+  // Pictures and frames (a few hundred KiB to 4 MiB each, made and let go with every page) are
+  // given their own mappings and given back whole when freed. Left to itself glibc raises this
+  // threshold to the largest block freed, after which such blocks come from the heap and leave
+  // holes in it that stay resident.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
   // The screen saver stays allowed until the application asks to keep the screen awake.

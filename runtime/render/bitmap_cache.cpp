@@ -1,5 +1,6 @@
 #include "runtime/render/bitmap_cache.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "runtime/render/compositor.h"
@@ -23,12 +24,22 @@ void BitmapCache::Lru::put(const std::string& key, Ptr value) {
   bytes += value->bytes();
   order.emplace_back(key, std::move(value));
   index[key] = std::prev(order.end());
+  shed();
+}
+
+void BitmapCache::Lru::shed() {
   // Keep at least the newest entry, however large.
   while (bytes > maxBytes && order.size() > 1) {
     bytes -= order.front().second->bytes();
     index.erase(order.front().first);
     order.pop_front();
   }
+}
+
+void BitmapCache::fitFrame(int width, int height) {
+  const size_t frame = static_cast<size_t>(std::max(0, width)) * std::max(0, height) * 4;
+  drawn_.maxBytes = std::min(kDrawnBytes, frame);
+  drawn_.shed();
 }
 
 BitmapCache::FileInfo& BitmapCache::info(const std::string& file, bool quietIfMissing) {
@@ -71,7 +82,7 @@ BitmapCache::Ptr BitmapCache::decode(const std::string& file) {
     f.size.reset();
     return nullptr;
   }
-  return std::make_shared<const PremulImage>(premultiply(*img));
+  return std::make_shared<const PremulImage>(premultiply(std::move(*img)));
 }
 
 BitmapCache::Ptr BitmapCache::source(const std::string& file) {

@@ -20,7 +20,9 @@ class BitmapCache {
   // wide) and 1.8 MiB at 2: the drawn pictures' bound holds the page on show and both its
   // neighbours at either, with the page's band and the controls' icons (a page on show takes
   // 2.4 MiB at 2, the three 6.1 MiB), so a turn either way finds its picture prepared and a
-  // redraw of part of the page never decodes.
+  // redraw of part of the page never decodes. A page's pictures cover well under a third of
+  // the frame, so a smaller frame bounds them at its own size (fitFrame): three pages' pictures
+  // take 1.5 MiB at 1 pixel a unit, against a 3.8 MiB frame.
   static constexpr size_t kDrawnBytes = 8u << 20;
   // A picture drawn at a size that keeps changing (a zoom) would be decoded again for every
   // size: once asked at a second size its decoded file is kept too, within this.
@@ -44,6 +46,10 @@ class BitmapCache {
   // comes from its twice-size render (NAME@2x.png beside NAME.png) where the bundle has one.
   Ptr scaled(const std::string& file, int width, int height);
 
+  // The drawn pictures' bound for frames of this size: theirs in bytes, at most kDrawnBytes.
+  void fitFrame(int width, int height);
+  size_t drawnBound() const { return drawn_.maxBytes; }
+
   int decodes() const { return decodes_; }
   size_t sourceBytes() const { return sources_.bytes; }
   size_t drawnBytes() const { return drawn_.bytes; }
@@ -55,6 +61,7 @@ class BitmapCache {
     std::unordered_map<std::string, std::list<std::pair<std::string, Ptr>>::iterator> index;
     Ptr find(const std::string& key);
     void put(const std::string& key, Ptr value);
+    void shed();  // down to maxBytes, the newest kept
   };
   // What is known of a file without its pixels.
   struct FileInfo {

@@ -157,6 +157,7 @@ void Compositor::draw(const DisplayObject& top, Image& frame, double stageWidth,
   im.node(top, m, alpha, frame);
   if (track) {
     im.tracked = top.parent() == nullptr;  // the whole stage
+    if (im.tracked) im.bitmaps.fitFrame(w, h);
     im.trackedW = w;
     im.trackedH = h;
     im.trackedScale = scale;
@@ -385,7 +386,7 @@ void Compositor::preparePicture(const ShownBitmap& b) {
   // Least recently used goes first, and the frame on show was drawn just before preparing: past
   // the bound's room, what is prepared would push its pictures out.
   const size_t bytes = static_cast<size_t>(spot.ink.area()) * sizeof(uint32_t);
-  if (im.shownPictureBytes + im.preparedPictureBytes + bytes > BitmapCache::kDrawnBytes) return;
+  if (im.shownPictureBytes + im.preparedPictureBytes + bytes > im.bitmaps.drawnBound()) return;
   im.preparedPictureBytes += bytes;
   im.bitmaps.scaled(b.def->file, spot.ink.width, spot.ink.height);
 }

@@ -180,22 +180,19 @@ void blendSpan(uint32_t* row, int fw, double l, double r, uint32_t argb, uint32_
 
 }  // namespace
 
-PremulImage premultiply(const Image& straight) {
+PremulImage premultiply(Image&& straight) {
   PremulImage out;
   out.width = straight.width;
   out.height = straight.height;
-  out.pixels.resize(straight.pixels.size());
+  out.pixels = std::move(straight.pixels);
   bool opaque = true;
-  for (size_t i = 0; i < straight.pixels.size(); ++i) {
-    uint32_t p = straight.pixels[i], a = p >> 24;
-    if (a == 255) {
-      out.pixels[i] = p;
-      continue;
-    }
+  for (uint32_t& p : out.pixels) {
+    const uint32_t a = p >> 24;
+    if (a == 255) continue;
     opaque = false;
     uint32_t r = div255(((p >> 16) & 0xff) * a), g = div255(((p >> 8) & 0xff) * a);
     uint32_t b = div255((p & 0xff) * a);
-    out.pixels[i] = a << 24 | r << 16 | g << 8 | b;
+    p = a << 24 | r << 16 | g << 8 | b;
   }
   out.opaque = opaque;
   return out;

@@ -37,7 +37,8 @@ struct PremulImage {
   size_t bytes() const { return pixels.size() * sizeof(uint32_t); }
 };
 
-PremulImage premultiply(const Image& straight);
+// In the same pixels: a decoded picture never has two copies at once.
+PremulImage premultiply(Image&& straight);
 // Box-halves while the image is more than twice the target, then filters bilinearly.
 PremulImage scaleBilinear(const PremulImage& src, int width, int height);
 

@@ -108,6 +108,22 @@ TEST(PagePreparation, ATurnToAPreparedNeighbourFindsItsTextsGlyphsAndPicturesRea
   }
 }
 
+TEST(PagePreparation, EveryPageTurnedForwardAfterPreparingDecodesNothing) {
+  // The pictures' bound follows the frame's size: on the desktop window's scale and a phone's,
+  // every page's pictures and both its neighbours' still fit, whatever the page.
+  for (double scale : {1.0, 1.44}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    Window w(scale);
+    w.show(2);
+    for (int page = 3; page <= 177; ++page) {
+      w.prepareAll();
+      const Window::Counts prepared = w.counts();
+      w.show(page);
+      EXPECT_EQ(added(prepared, w.counts()).decodes, 0) << "turning to page " << page;
+    }
+  }
+}
+
 TEST(PagePreparation, WherePicturesOutgrowTheirCachePreparingLeavesThePageOnShowItsOwn) {
   // At three pixels a unit a drawing takes 4 MiB: the page on show and one neighbour's fill
   // the pictures' bound, so neither neighbour's drawing is prepared; their texts still are.
