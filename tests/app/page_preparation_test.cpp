@@ -119,7 +119,9 @@ TEST(PagePreparation, EveryPageTurnedForwardAfterPreparingDecodesNothing) {
       w.prepareAll();
       const Window::Counts prepared = w.counts();
       w.show(page);
-      EXPECT_EQ(added(prepared, w.counts()).decodes, 0) << "turning to page " << page;
+      const Added turn = added(prepared, w.counts());
+      EXPECT_EQ(turn.decodes, 0) << "turning to page " << page;
+      EXPECT_LE(turn.layouts, 1u) << "turning to page " << page << ": the page number alone";
     }
   }
 }
