@@ -12,49 +12,42 @@
 #include "bookmarks/mc_book_me_30.h"
 #include "credits/credits_classes.h"
 #include "links/links_classes.h"
-#include "shell/bundle_settings.h"
 #include "shell/close_clip.h"
 #include "shell/language_clips.h"
 #include "shell/mc_page_dialog_1045.h"
 #include "shell/mc_play_2.h"
-#include "shell/notices.h"
 #include "shell/zelvaro.h"
 
 namespace zl {
 
-ClassRegistry appClasses() {
+ClassRegistry appClasses(const HostLinkPtr& link) {
   ClassRegistry reg;
-  // Shell: the root, the start button, the page dialog and the language-labelled clips.
-  reg.add<Zelvaro>("Zelvaro");
-  reg.add<mcPlay_2>("mcPlay_2");
-  reg.add<mcPageDialog_1045>("mcPageDialog_1045");
-  reg.add<lblBookmarkThisPage_35>("lblBookmarkThisPage_35");
-  reg.add<bookmarkTopBorder_38>("bookmarkTopBorder_38");
+  // Shell: the root (owner of the run's state), the start button, the page dialog and the
+  // language-labelled clips.
+  reg.add("Zelvaro", [link](Runtime& rt, const SymbolDef& s) {
+    return std::make_unique<Zelvaro>(rt, s, link);
+  });
+  addHosted<mcPlay_2>(reg, link, "mcPlay_2");
+  addHosted<mcPageDialog_1045>(reg, link, "mcPageDialog_1045");
+  addHosted<lblBookmarkThisPage_35>(reg, link, "lblBookmarkThisPage_35");
+  addHosted<bookmarkTopBorder_38>(reg, link, "bookmarkTopBorder_38");
   reg.add<CloseClip_14>("CloseClip_14");
   // Book and audio.
-  reg.add<mcCon_18>("mcCon_18");
-  addNarrationClasses(reg);
-  addSegmentClasses(reg);
-  addLineButtonClasses(reg);
-  addTitleClasses(reg);
+  addHosted<mcCon_18>(reg, link, "mcCon_18");
+  addNarrationClasses(reg, link);
+  addSegmentClasses(reg, link);
+  addLineButtonClasses(reg, link);
+  addTitleClasses(reg, link);
   reg.add<mcAudioNamaz_547>("mcAudioNamaz_547");
   reg.add<mcPlayer_153>("mcPlayer_153");
-  addMenuClasses(reg);
+  addMenuClasses(reg, link);
   // Bookmarks: the clip on the book's pages and the rows of its list.
-  reg.add<mcBookMe_30>("mcBookMe_30");
+  addHosted<mcBookMe_30>(reg, link, "mcBookMe_30");
   reg.add<BarBgBookRow>("BarBgBookRow");
   // Credits and outbound links.
-  addCreditsClasses(reg);
-  addLinksClasses(reg);
+  addCreditsClasses(reg, link);
+  addLinksClasses(reg, link);
   return reg;
-}
-
-void installApp(Runtime& rt) {
-  // Tests build many runtimes in one process: each run starts with fresh shared state.
-  Zelvaro::resetStatics();
-  loadBundleSettings(rt);
-  installNotices(rt);
-  rt.setStatics([] { return Zelvaro::staticsForDump(); });
 }
 
 }  // namespace zl

@@ -52,7 +52,6 @@ int runHeadless(const zl::Options& o, zl::Document doc) {
   platform.attach(&rt);
   zl::TextEngine text(o.bundleDir + "/fonts");
   rt.setTextEngine(&text);
-  zl::installApp(rt);
   rt.start();
   if (o.script.empty()) return 0;
   std::ifstream file;
@@ -85,7 +84,6 @@ int runInWindow(const zl::Options& o) {
       return nullptr;
     }
     auto rt = std::make_unique<zl::Runtime>(std::move(doc), zl::appClasses(), std::move(s));
-    zl::installApp(*rt);
     return rt;
   };
   if (o.script.empty()) return zl::sdl::runWindow(w, factory);

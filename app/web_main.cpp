@@ -72,7 +72,6 @@ EMSCRIPTEN_KEEPALIVE int zl_start(int verbose) {
   app = std::make_unique<zl::web::WebApp>("/bundle", "/data", verbose != 0);
   auto make = [&doc](zl::Services s) {
     auto rt = std::make_unique<zl::Runtime>(std::move(doc), zl::appClasses(), std::move(s));
-    zl::installApp(*rt);
     return rt;
   };
   if (!app->start(make)) {

@@ -2,8 +2,8 @@
 
 #include "audio/segment_clip.h"
 #include "book/mc_con_18.h"
-#include "runtime/class_rows.h"
-#include "shell/zelvaro.h"
+#include "host/book_host.h"
+#include "host/hosted_classes.h"
 
 namespace zl {
 
@@ -24,15 +24,16 @@ const std::vector<LineButtonRow>& lineButtonTable() {
   return rows;
 }
 
-LineButtonPage::LineButtonPage(Runtime& rt, const SymbolDef& symbol, const LineButtonRow& row)
-    : Clip(rt, symbol), row_(row) {
+LineButtonPage::LineButtonPage(Runtime& rt, const SymbolDef& symbol, AppState& app,
+                               const LineButtonRow& row)
+    : Clip(rt, symbol), Hosted(app), row_(row) {
   addFrameScript(1, [this] { wire(); });
 }
 
 void LineButtonPage::wire() {
   runtime().setInputMode(InputMode::TouchPoint);
   // Runs after the book's entry action has restarted the narration: these pages stay silent.
-  if (row_.stopOnEntry) Zelvaro::stopAllSounds();
+  if (row_.stopOnEntry) app_.stopAllSounds();
   parents = Ref<Clip>(parentClip());
   wireRow("btnCon1", &LineButtonPage::playBtnHandler, "playBtnHandler");
   if (row_.rows > 1) wireRow("btnCon2", &LineButtonPage::playBtn2Handler, "playBtn2Handler");
@@ -61,7 +62,7 @@ void LineButtonPage::trace(const std::string& label) const {
 }
 
 bool LineButtonPage::acceptTap(Event& e) {
-  Zelvaro::stopAllSounds();
+  app_.stopAllSounds();
   if (row_.scrollGuard) {
     auto* book = dynamic_cast<mcCon_18*>(parents.get());
     if (book && book->getDiff() > kScrollSlack) return false;
@@ -85,7 +86,7 @@ void LineButtonPage::playBtnHandler(Event& e) {
   trace(label);
   if (row_.rows > 1)
     if (Clip* two = slot("mcSound2")) two->gotoAndStop(1);
-  Zelvaro::FRAME_STR = label;
+  app_.FRAME_STR = label;
 }
 
 void LineButtonPage::playBtn2Handler(Event& e) {
@@ -94,11 +95,11 @@ void LineButtonPage::playBtn2Handler(Event& e) {
   if (Clip* one = slot("mcSound1")) one->gotoAndStop(1);
   if (Clip* two = slot("mcSound2")) SegmentClip::playLine(*two, label);
   trace(label);
-  Zelvaro::FRAME_STR = label;
+  app_.FRAME_STR = label;
 }
 
-void addLineButtonClasses(ClassRegistry& reg) {
-  addRowClasses<LineButtonPage>(reg, lineButtonTable());
+void addLineButtonClasses(ClassRegistry& reg, const HostLinkPtr& link) {
+  addRowClasses<LineButtonPage>(reg, link, lineButtonTable());
 }
 
 }  // namespace zl

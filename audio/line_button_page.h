@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/app_state.h"
+#include "host/hosted_classes.h"
 #include "runtime/runtime.h"
 
 namespace zl {
@@ -29,12 +31,12 @@ struct LineButtonRow {
 
 const std::vector<LineButtonRow>& lineButtonTable();
 
-class LineButtonPage : public Clip {
+class LineButtonPage : public Clip, protected Hosted {
  public:
   // getDiff up to this is a tap; beyond it the touch ended a scroll.
   static constexpr int kScrollSlack = 5;
 
-  LineButtonPage(Runtime& rt, const SymbolDef& symbol, const LineButtonRow& row);
+  LineButtonPage(Runtime& rt, const SymbolDef& symbol, AppState& app, const LineButtonRow& row);
 
   void playBtnHandler(Event& e);
   void playBtn2Handler(Event& e);
@@ -56,6 +58,6 @@ class LineButtonPage : public Clip {
   const LineButtonRow& row_;
 };
 
-void addLineButtonClasses(ClassRegistry& reg);
+void addLineButtonClasses(ClassRegistry& reg, const HostLinkPtr& link);
 
 }  // namespace zl

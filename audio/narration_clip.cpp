@@ -1,14 +1,15 @@
 #include "audio/narration_clip.h"
 
-#include "shell/zelvaro.h"
+#include "host/book_host.h"
+#include "host/hosted_classes.h"
 
 namespace zl {
 
 namespace {
 constexpr int kHideFrame = 2;
 
-void showPlayButton(bool visible) {
-  if (Zelvaro* root = Zelvaro::ROOT.get())
+void showPlayButton(const AppState& app, bool visible) {
+  if (BookHost* root = app.ROOT.get())
     if (DisplayObject* play = root->playButton()) play->setVisible(visible);
 }
 
@@ -29,13 +30,14 @@ void checkFrames(const Clip& c, int play, int end) {
 }
 }  // namespace
 
-NarrationClip::NarrationClip(Runtime& rt, const SymbolDef& symbol, const NarrationRow& row)
-    : Clip(rt, symbol), play_(row.play), end_(endFrameOf(*this, row)) {
+NarrationClip::NarrationClip(Runtime& rt, const SymbolDef& symbol, AppState& app,
+                             const NarrationRow& row)
+    : Clip(rt, symbol), Hosted(app), play_(row.play), end_(endFrameOf(*this, row)) {
   checkFrames(*this, play_, end_);
-  addFrameScript(kHideFrame, [] { showPlayButton(false); });
+  addFrameScript(kHideFrame, [this] { showPlayButton(app_, false); });
   addFrameScript(play_, [this] {
     stop();
-    showPlayButton(true);
+    showPlayButton(app_, true);
   });
   addFrameScript(end_, [this] {
     if (hasLabel("s")) {
@@ -46,24 +48,25 @@ NarrationClip::NarrationClip(Runtime& rt, const SymbolDef& symbol, const Narrati
   });
 }
 
-ListNarrationClip::ListNarrationClip(Runtime& rt, const SymbolDef& symbol, const NarrationRow& row)
-    : Clip(rt, symbol), play_(row.play), end_(endFrameOf(*this, row)) {
+ListNarrationClip::ListNarrationClip(Runtime& rt, const SymbolDef& symbol, AppState& app,
+                                     const NarrationRow& row)
+    : Clip(rt, symbol), Hosted(app), play_(row.play), end_(endFrameOf(*this, row)) {
   checkFrames(*this, play_, end_);
-  addFrameScript(kHideFrame, [] { showPlayButton(false); });
-  addFrameScript(play_, [] { showPlayButton(true); });
+  addFrameScript(kHideFrame, [this] { showPlayButton(app_, false); });
+  addFrameScript(play_, [this] { showPlayButton(app_, true); });
   addFrameScript(end_, [this] { stop(); });
 }
 
-void addNarrationClasses(ClassRegistry& reg) {
+void addNarrationClasses(ClassRegistry& reg, const HostLinkPtr& link) {
   for (const NarrationRow& row : narrationTable()) {
     const NarrationRow* r = &row;
     if (row.family == NarrationFamily::List)
-      reg.add(row.className, [r](Runtime& rt, const SymbolDef& s) {
-        return std::make_unique<ListNarrationClip>(rt, s, *r);
+      reg.add(row.className, [link, r](Runtime& rt, const SymbolDef& s) {
+        return std::make_unique<ListNarrationClip>(rt, s, link->state(rt), *r);
       });
     else
-      reg.add(row.className, [r](Runtime& rt, const SymbolDef& s) {
-        return std::make_unique<NarrationClip>(rt, s, *r);
+      reg.add(row.className, [link, r](Runtime& rt, const SymbolDef& s) {
+        return std::make_unique<NarrationClip>(rt, s, link->state(rt), *r);
       });
   }
 }

@@ -4,13 +4,15 @@
 // waits there for Play and at its end rests on "s", a list narration clip plays on and stops.
 
 #include "audio/narration_table.h"
+#include "host/app_state.h"
+#include "host/hosted_classes.h"
 #include "runtime/runtime.h"
 
 namespace zl {
 
-class NarrationClip : public Clip {
+class NarrationClip : public Clip, protected Hosted {
  public:
-  NarrationClip(Runtime& rt, const SymbolDef& symbol, const NarrationRow& row);
+  NarrationClip(Runtime& rt, const SymbolDef& symbol, AppState& app, const NarrationRow& row);
   int playFrame() const { return play_; }
   int endFrame() const { return end_; }
 
@@ -18,9 +20,9 @@ class NarrationClip : public Clip {
   int play_, end_;
 };
 
-class ListNarrationClip : public Clip {
+class ListNarrationClip : public Clip, protected Hosted {
  public:
-  ListNarrationClip(Runtime& rt, const SymbolDef& symbol, const NarrationRow& row);
+  ListNarrationClip(Runtime& rt, const SymbolDef& symbol, AppState& app, const NarrationRow& row);
   int playFrame() const { return play_; }
   int endFrame() const { return end_; }
 
@@ -28,6 +30,6 @@ class ListNarrationClip : public Clip {
   int play_, end_;
 };
 
-void addNarrationClasses(ClassRegistry& reg);
+void addNarrationClasses(ClassRegistry& reg, const HostLinkPtr& link);
 
 }  // namespace zl

@@ -1,7 +1,7 @@
 #include "audio/segment_clip.h"
 
-#include "runtime/class_rows.h"
-#include "shell/zelvaro.h"
+#include "host/book_host.h"
+#include "host/hosted_classes.h"
 
 namespace zl {
 
@@ -42,8 +42,11 @@ std::vector<SegmentEnd> SegmentClip::endsFromLabels(const Clip& c) {
   return out;
 }
 
-SegmentClip::SegmentClip(Runtime& rt, const SymbolDef& symbol, const SegmentRow& row)
-    : Clip(rt, symbol), row_(row), ends_(row.ends.empty() ? endsFromLabels(*this) : row.ends) {
+SegmentClip::SegmentClip(Runtime& rt, const SymbolDef& symbol, AppState& app, const SegmentRow& row)
+    : Clip(rt, symbol),
+      Hosted(app),
+      row_(row),
+      ends_(row.ends.empty() ? endsFromLabels(*this) : row.ends) {
   checkEnds(*this, ends_);
   addFrameScript(1, [this] { stop(); });
   for (const SegmentEnd& e : ends_) addFrameScript(e.frame, [this, e] { segmentEnd(e); });
@@ -120,7 +123,7 @@ void SegmentClip::segmentEnd(const SegmentEnd& end) {
   }
   // Played through, every end but the last lets the next line follow on.
   if (end.frame != ends_.back().frame) return;
-  if (Zelvaro::LOOPING)
+  if (app_.LOOPING)
     startAgain();
   else
     stop();
@@ -139,12 +142,14 @@ void SegmentClip::startAgain() {
 
 void SegmentClip::repeatingEnd() {
   stop();
-  if (!Zelvaro::LOOPING) return;
-  Zelvaro::stopAllSounds();
+  if (!app_.LOOPING) return;
+  app_.stopAllSounds();
   // The line chosen last on any page; a label this clip lacks leaves it stopped, unreported.
-  gotoAndPlay(Zelvaro::FRAME_STR);
+  gotoAndPlay(app_.FRAME_STR);
 }
 
-void addSegmentClasses(ClassRegistry& reg) { addRowClasses<SegmentClip>(reg, segmentTable()); }
+void addSegmentClasses(ClassRegistry& reg, const HostLinkPtr& link) {
+  addRowClasses<SegmentClip>(reg, link, segmentTable());
+}
 
 }  // namespace zl

@@ -10,16 +10,18 @@
 #include <vector>
 
 #include "audio/recitation_tables.h"
+#include "host/app_state.h"
+#include "host/hosted_classes.h"
 #include "runtime/runtime.h"
 
 namespace zl {
 
-class SegmentClip : public Clip {
+class SegmentClip : public Clip, protected Hosted {
  public:
   // What the clip does at its segment ends, chosen by whoever starts it.
   enum class Course { Through, RepeatLine };
 
-  SegmentClip(Runtime& rt, const SymbolDef& symbol, const SegmentRow& row);
+  SegmentClip(Runtime& rt, const SymbolDef& symbol, AppState& app, const SegmentRow& row);
   ~SegmentClip() override;
   const std::vector<SegmentEnd>& ends() const { return ends_; }
   const SegmentRow& row() const { return row_; }
@@ -56,6 +58,6 @@ class SegmentClip : public Clip {
   int markedLine_ = 0;
 };
 
-void addSegmentClasses(ClassRegistry& reg);
+void addSegmentClasses(ClassRegistry& reg, const HostLinkPtr& link);
 
 }  // namespace zl

@@ -1,13 +1,13 @@
 #include "audio/title_clip.h"
 
 #include "audio/segment_clip.h"
-#include "runtime/class_rows.h"
-#include "shell/zelvaro.h"
+#include "host/book_host.h"
+#include "host/hosted_classes.h"
 
 namespace zl {
 
-TitleClip::TitleClip(Runtime& rt, const SymbolDef& symbol, const TitleRow& row)
-    : Clip(rt, symbol), row_(row) {
+TitleClip::TitleClip(Runtime& rt, const SymbolDef& symbol, AppState& app, const TitleRow& row)
+    : Clip(rt, symbol), Hosted(app), row_(row) {
   addFrameScript(1, [this] { firstFrame(); });
 }
 
@@ -17,11 +17,11 @@ void TitleClip::firstFrame() {
     play->addListener(ev::Click, *this, "cliskHandler", [this](Event& e) { cliskHandler(e); });
   // After the page's entry stopped all sound, so the title is heard from its start.
   snd = runtime().sound().play(row_.sound);
-  Zelvaro::sndChannel = snd;
+  app_.sndChannel = snd;
 }
 
 void TitleClip::cliskHandler(Event&) {
-  Zelvaro::stopAllSounds();
+  app_.stopAllSounds();
   Clip* book = parents.get();
   Clip* recitation = book ? book->childAs<Clip>("mcSound1") : nullptr;
   if (!recitation) return;
@@ -32,6 +32,8 @@ void TitleClip::cliskHandler(Event&) {
     recitation->play();
 }
 
-void addTitleClasses(ClassRegistry& reg) { addRowClasses<TitleClip>(reg, titleTable()); }
+void addTitleClasses(ClassRegistry& reg, const HostLinkPtr& link) {
+  addRowClasses<TitleClip>(reg, link, titleTable());
+}
 
 }  // namespace zl

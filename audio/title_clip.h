@@ -4,13 +4,15 @@
 // One behaviour driven by the title table.
 
 #include "audio/recitation_tables.h"
+#include "host/app_state.h"
+#include "host/hosted_classes.h"
 #include "runtime/runtime.h"
 
 namespace zl {
 
-class TitleClip : public Clip {
+class TitleClip : public Clip, protected Hosted {
  public:
-  TitleClip(Runtime& rt, const SymbolDef& symbol, const TitleRow& row);
+  TitleClip(Runtime& rt, const SymbolDef& symbol, AppState& app, const TitleRow& row);
 
   // The Play handler (authored as clickHandler in one class, cliskHandler in the others).
   void cliskHandler(Event& e);
@@ -23,6 +25,6 @@ class TitleClip : public Clip {
   const TitleRow& row_;
 };
 
-void addTitleClasses(ClassRegistry& reg);
+void addTitleClasses(ClassRegistry& reg, const HostLinkPtr& link);
 
 }  // namespace zl

@@ -29,7 +29,6 @@ struct Book {
     rt = std::make_unique<zl::Runtime>(bundle(), zl::appClasses(), platform.services());
     platform.attach(rt.get());
     rt->setTextEngine(text.get());
-    zl::installApp(*rt);
     rt->start();
     rt->root()->gotoAndStop("main");
     rt->advanceTo(rt->now() + 100);

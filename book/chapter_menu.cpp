@@ -1,13 +1,13 @@
 #include "book/chapter_menu.h"
 
 #include "book/mc_con_18.h"
-#include "runtime/class_rows.h"
-#include "shell/zelvaro.h"
+#include "host/book_host.h"
+#include "host/hosted_classes.h"
 
 namespace zl {
 
-ChapterMenu::ChapterMenu(Runtime& rt, const SymbolDef& symbol, const MenuRow& row)
-    : Clip(rt, symbol), row_(row) {
+ChapterMenu::ChapterMenu(Runtime& rt, const SymbolDef& symbol, AppState& app, const MenuRow& row)
+    : Clip(rt, symbol), Hosted(app), row_(row) {
   addFrameScript(1, [this] { wire(); });
 }
 
@@ -40,10 +40,12 @@ void ChapterMenu::gotoChapter(Event& e) {
     return;
   }
   // This menu is the page's content: the move destroys it, so nothing after it uses `this`.
-  book->gotoAndStop(label);
-  if (Zelvaro* root = Zelvaro::ROOT.get()) root->manageNP();
+  const int page = book->frameOf(label);
+  if (BookHost* root = app_.ROOT.get()) root->turnBookTo(page);
 }
 
-void addMenuClasses(ClassRegistry& reg) { addRowClasses<ChapterMenu>(reg, menuTable()); }
+void addMenuClasses(ClassRegistry& reg, const HostLinkPtr& link) {
+  addRowClasses<ChapterMenu>(reg, link, menuTable());
+}
 
 }  // namespace zl

@@ -5,13 +5,15 @@
 // are this one behaviour, told apart by their row of the menu table.
 
 #include "book/menu_table.h"
+#include "host/app_state.h"
+#include "host/hosted_classes.h"
 #include "runtime/runtime.h"
 
 namespace zl {
 
-class ChapterMenu : public Clip {
+class ChapterMenu : public Clip, protected Hosted {
  public:
-  ChapterMenu(Runtime& rt, const SymbolDef& symbol, const MenuRow& row);
+  ChapterMenu(Runtime& rt, const SymbolDef& symbol, AppState& app, const MenuRow& row);
 
   void gotoChapter(Event& e);
   const MenuRow& row() const { return row_; }
@@ -23,6 +25,6 @@ class ChapterMenu : public Clip {
   const MenuRow& row_;
 };
 
-void addMenuClasses(ClassRegistry& reg);
+void addMenuClasses(ClassRegistry& reg, const HostLinkPtr& link);
 
 }  // namespace zl

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/const.h"
-#include "shell/zelvaro.h"
+#include "host/book_host.h"
+#include "host/const.h"
 
 namespace zl {
 
@@ -15,8 +15,10 @@ constexpr double kLineStep = 110;
 constexpr double kPageKeep = 110;
 }  // namespace
 
-mcCon_18::mcCon_18(Runtime& rt, const SymbolDef& symbol)
-    : Clip(rt, symbol), _scroller(rt, ScrollArea::Axis::Vertical, ScrollArea::Release::Every) {
+mcCon_18::mcCon_18(Runtime& rt, const SymbolDef& symbol, AppState& app)
+    : Clip(rt, symbol),
+      Hosted(app),
+      _scroller(rt, ScrollArea::Axis::Vertical, ScrollArea::Release::Every) {
   if (totalFrames() != bookPages())
     rt.log("the book has " + std::to_string(totalFrames()) + " pages, its table " +
            std::to_string(bookPages()) + "; pages past the table enter as still pages");
@@ -64,7 +66,7 @@ void mcCon_18::enterPage(int page) {
     case PageKind::ContentSlot:
       break;
   }
-  Zelvaro::stopAllSounds();
+  app_.stopAllSounds();
   // A content-slot page's own mcSound0 stays halted: only its content narrates.
   if (kind != PageKind::ContentSlot) restart(pageSlot);
   restart(contentSlot);
@@ -100,8 +102,8 @@ bool mcCon_18::scrollPage(double units) {
 }
 
 bool mcCon_18::reading() const {
-  const Zelvaro* root = Zelvaro::ROOT.get();
-  if (!root || root->currentLabel() != "main" || root->book() != this || Zelvaro::creditWindow)
+  const BookHost* root = app_.ROOT.get();
+  if (!root || root->currentLabel() != "main" || root->book() != this || app_.creditWindow)
     return false;
   const DisplayObject* dialog = root->child("mcPageDialog");
   if (dialog && dialog->visible()) return false;
@@ -117,7 +119,7 @@ void mcCon_18::onWheel(WheelEvent& e) {
 
 void mcCon_18::onKey(KeyEvent& e) {
   if (!reading()) return;
-  Zelvaro* root = Zelvaro::ROOT.get();
+  BookHost* root = app_.ROOT.get();
   const double page = std::max(kLineStep, viewBottom() - kPageKeep);
   // The book reads from right to left: its Next button is on the left, and so is Next's key.
   switch (e.key) {
@@ -175,7 +177,7 @@ void mcCon_18::wireDonations() {
   if (paypal)
     paypal->addListener(ev::Tap, *this, "payPalHandler", [this](Event& e) { payPalHandler(e); });
   if (bank) bank->addListener(ev::Tap, *this, "bankHandler", [this](Event& e) { bankHandler(e); });
-  if (Const::isGooglePlayStore) {
+  if (app_.isGooglePlayStore) {
     if (paypal) paypal->setVisible(false);
     if (bank) bank->setVisible(false);
   }

@@ -8,14 +8,15 @@
 #include <cstdint>
 
 #include "book/page_kinds.h"
+#include "host/app_state.h"
 #include "runtime/runtime.h"
 #include "runtime/scroll/scroll_area.h"
 
 namespace zl {
 
-class mcCon_18 : public Clip {
+class mcCon_18 : public Clip, protected Hosted {
  public:
-  mcCon_18(Runtime& rt, const SymbolDef& symbol);
+  mcCon_18(Runtime& rt, const SymbolDef& symbol, AppState& app);
   ~mcCon_18() override;
 
   void setScroller(DisplayObject* content);

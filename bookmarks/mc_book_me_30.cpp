@@ -2,9 +2,9 @@
 
 #include "bookmarks/bar_bg_book_row.h"
 #include "bookmarks/page_headings.h"
+#include "host/book_host.h"
+#include "host/const.h"
 #include "runtime/display/wiring.h"
-#include "shell/const.h"
-#include "shell/zelvaro.h"
 
 namespace zl {
 
@@ -19,8 +19,10 @@ BarBgBookRow* rowOf(const Event& e) {
 }
 }  // namespace
 
-mcBookMe_30::mcBookMe_30(Runtime& rt, const SymbolDef& symbol)
-    : Clip(rt, symbol), scroller(rt, ScrollArea::Axis::Vertical, ScrollArea::Release::Every) {
+mcBookMe_30::mcBookMe_30(Runtime& rt, const SymbolDef& symbol, AppState& app)
+    : Clip(rt, symbol),
+      Hosted(app),
+      scroller(rt, ScrollArea::Axis::Vertical, ScrollArea::Release::Every) {
   addFrameScript(1, [this] { start(); });
 }
 
@@ -34,12 +36,12 @@ DisplayObject* mcBookMe_30::listContainer() const {
 }
 
 bool mcBookMe_30::flag(int page) const {
-  auto& flags = Zelvaro::arrBookMe;
+  auto& flags = app_.arrBookMe;
   return page >= 0 && static_cast<size_t>(page) < flags.size() && flags[static_cast<size_t>(page)];
 }
 
 void mcBookMe_30::setFlag(int page, bool on) {
-  auto& flags = Zelvaro::arrBookMe;
+  auto& flags = app_.arrBookMe;
   // Entry 0 belongs to no page; a page past the list (a book longer than its flags) is skipped.
   if (page >= 1 && static_cast<size_t>(page) < flags.size()) flags[static_cast<size_t>(page)] = on;
 }
@@ -72,7 +74,7 @@ void mcBookMe_30::start() {
   // The label beside the marker says what the marker does, so a tap on it does the same. It
   // stands on the root beside the book, which places it after the book: wired once it is there.
   runtime().setTimeout(*this, 0, [this] {
-    Zelvaro* root = Zelvaro::THIS.get();
+    BookHost* root = app_.THIS.get();
     if (DisplayObject* label = root ? root->child(kLabelName) : nullptr)
       label->addListener(ev::Click, *this, "clickHandler", [this](Event& e) { clickHandler(e); });
   });
@@ -82,10 +84,10 @@ void mcBookMe_30::setUpArray() {
   LocalStore* store = runtime().services().store
                           ? runtime().services().store->open(Const::SHARED_OBJ_NAME)
                           : nullptr;
-  Zelvaro::so_Bookmark = store;
+  app_.so_Bookmark = store;
   store_.emplace(store, Const::SHARED_OBJ_NAME, [this](const std::string& s) { runtime().log(s); });
   int pages = book() ? book()->totalFrames() : 0;
-  Zelvaro::arrBookMe = store_->load(pages);
+  app_.arrBookMe = store_->load(pages);
   // The check has work only once the book shows another page than it saw last, so a still page
   // keeps no tick due for it.
   runtime().addEnterFrame(
@@ -96,7 +98,7 @@ void mcBookMe_30::setUpArray() {
 void mcBookMe_30::saveToDisk() {
   // A failed flush is logged by the store; the flags in memory stay, and every later change
   // writes the whole list again.
-  if (store_) store_->save(Zelvaro::arrBookMe);
+  if (store_) store_->save(app_.arrBookMe);
 }
 
 void mcBookMe_30::enterFrameHnadler() {
@@ -116,7 +118,7 @@ void mcBookMe_30::enterFrameHnadler() {
 }
 
 void mcBookMe_30::takeInOtherMarks() {
-  if (store_) store_->refresh(Zelvaro::arrBookMe);
+  if (store_) store_->refresh(app_.arrBookMe);
 }
 
 void mcBookMe_30::clickHandler(Event&) {
@@ -183,8 +185,7 @@ void mcBookMe_30::openPageHandler(Event& e) {
   if (!row || !b) return;
   int page = row->num;
   show(window(), false);
-  b->gotoAndStop(page);
-  if (Zelvaro* root = Zelvaro::THIS.get()) root->manageNP();
+  if (BookHost* root = app_.THIS.get()) root->turnBookTo(page);
 }
 
 void mcBookMe_30::deleteBookBarkHandler(Event& e) {

@@ -7,14 +7,15 @@
 #include <optional>
 
 #include "bookmarks/bookmark_flags.h"
+#include "host/app_state.h"
 #include "runtime/runtime.h"
 #include "runtime/scroll/scroll_area.h"
 
 namespace zl {
 
-class mcBookMe_30 : public Clip {
+class mcBookMe_30 : public Clip, protected Hosted {
  public:
-  mcBookMe_30(Runtime& rt, const SymbolDef& symbol);
+  mcBookMe_30(Runtime& rt, const SymbolDef& symbol, AppState& app);
   ~mcBookMe_30() override;
 
   void setUpArray();

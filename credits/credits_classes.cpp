@@ -5,8 +5,8 @@
 
 namespace zl {
 
-void addCreditsClasses(ClassRegistry& reg) {
-  reg.add<CreditsScreen>("CreditsScreen");
+void addCreditsClasses(ClassRegistry& reg, const HostLinkPtr& link) {
+  addHosted<CreditsScreen>(reg, link, "CreditsScreen");
   reg.add<mcHelp_1034>("mcHelp_1034");
 }
 

@@ -1,8 +1,8 @@
 #include "credits/credits_screen.h"
 
+#include "host/book_host.h"
+#include "host/const.h"
 #include "runtime/tween/elastic.h"
-#include "shell/const.h"
-#include "shell/zelvaro.h"
 
 namespace zl {
 
@@ -22,8 +22,9 @@ const char* outcomeText(MailOutcome o) {
 }
 }  // namespace
 
-CreditsScreen::CreditsScreen(Runtime& rt, const SymbolDef& symbol)
+CreditsScreen::CreditsScreen(Runtime& rt, const SymbolDef& symbol, AppState& app)
     : Clip(rt, symbol),
+      Hosted(app),
       fade_(rt),
       card_(rt, ScrollArea::Axis::Vertical, ScrollArea::Release::AfterPress) {
   if (DisplayObject* mail = child("btnMail"))
@@ -40,8 +41,8 @@ CreditsScreen::~CreditsScreen() = default;
 void CreditsScreen::firstFrame() {
   Runtime& rt = runtime();
   rt.setInputMode(InputMode::TouchPoint);
-  rootClip = Zelvaro::ROOT;
-  if (Zelvaro* root = rootClip.get()) {
+  rootClip = app_.ROOT;
+  if (BookHost* root = rootClip.get()) {
     // The picture is of what was on show under the screen, not of the screen itself.
     const bool wasVisible = visible();
     setVisible(false);
@@ -98,7 +99,7 @@ void CreditsScreen::closeHandler() {
 void CreditsScreen::completeHandler() {
   if (removed_) return;
   removed_ = true;
-  if (Zelvaro::creditWindow.get() == this) Zelvaro::creditWindow = {};
+  if (app_.creditWindow.get() == this) app_.creditWindow = {};
   // Last: removing the screen destroys it.
   if (DisplayObject* p = parent()) p->removeChild(this);
 }

@@ -5,15 +5,16 @@
 
 #include <optional>
 
+#include "host/app_state.h"
 #include "runtime/runtime.h"
 #include "runtime/scroll/scroll_area.h"
 #include "runtime/tween/alpha_tween.h"
 
 namespace zl {
 
-class Zelvaro;
+class BookHost;
 
-class CreditsScreen : public Clip {
+class CreditsScreen : public Clip, protected Hosted {
  public:
   static constexpr double kFadeMs = 500;
   static constexpr double kWiringDelayMs = 200;
@@ -25,10 +26,10 @@ class CreditsScreen : public Clip {
   static constexpr double kCardWidth = 670;
   static constexpr double kCardHeight = 890;
 
-  CreditsScreen(Runtime& rt, const SymbolDef& symbol);
+  CreditsScreen(Runtime& rt, const SymbolDef& symbol, AppState& app);
   ~CreditsScreen() override;
 
-  Ref<Zelvaro> rootClip;
+  Ref<BookHost> rootClip;
 
   void addListeners();
   void showHandler();

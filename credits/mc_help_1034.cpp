@@ -1,6 +1,6 @@
 #include "credits/mc_help_1034.h"
 
-#include "shell/const.h"
+#include "host/const.h"
 
 namespace zl {
 

@@ -1,6 +1,6 @@
 #include "links/link_clip.h"
 
-#include "shell/const.h"
+#include "host/const.h"
 
 namespace zl {
 
@@ -18,13 +18,13 @@ const std::vector<LinkRow>& linkTable() {
   return rows;
 }
 
-LinkClip::LinkClip(Runtime& rt, const SymbolDef& symbol, const LinkRow& row)
-    : Clip(rt, symbol), row_(row) {
+LinkClip::LinkClip(Runtime& rt, const SymbolDef& symbol, AppState& app, const LinkRow& row)
+    : Clip(rt, symbol), Hosted(app), row_(row) {
   addFrameScript(1, [this] { firstFrame(); });
 }
 
 void LinkClip::firstFrame() {
-  if (row_.storeOnly) setVisible(Const::isGooglePlayStore);
+  if (row_.storeOnly) setVisible(app_.isGooglePlayStore);
   if (row_.input == LinkInput::None) return;
   if (row_.input == LinkInput::Tap) runtime().setInputMode(InputMode::TouchPoint);
   if (row_.holdsAddress) strURL = *row_.address;
@@ -39,11 +39,8 @@ const std::string& LinkClip::address() const { return row_.holdsAddress ? strURL
 
 void LinkClip::linkHandler(Event&) { runtime().openUrl(address()); }
 
-void addLinkClasses(ClassRegistry& reg) {
-  for (const LinkRow& row : linkTable())
-    reg.add(row.className, [&row](Runtime& rt, const SymbolDef& s) {
-      return std::make_unique<LinkClip>(rt, s, row);
-    });
+void addLinkClasses(ClassRegistry& reg, const HostLinkPtr& link) {
+  addRowClasses<LinkClip>(reg, link, linkTable());
 }
 
 }  // namespace zl

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "host/app_state.h"
+#include "host/hosted_classes.h"
 #include "runtime/runtime.h"
 
 namespace zl {
@@ -23,9 +25,9 @@ struct LinkRow {
 
 const std::vector<LinkRow>& linkTable();
 
-class LinkClip : public Clip {
+class LinkClip : public Clip, protected Hosted {
  public:
-  LinkClip(Runtime& rt, const SymbolDef& symbol, const LinkRow& row);
+  LinkClip(Runtime& rt, const SymbolDef& symbol, AppState& app, const LinkRow& row);
 
   // The address opened: the clip's strURL where it holds one, else its setting.
   const std::string& address() const;
@@ -38,6 +40,6 @@ class LinkClip : public Clip {
   const LinkRow& row_;
 };
 
-void addLinkClasses(ClassRegistry& reg);
+void addLinkClasses(ClassRegistry& reg, const HostLinkPtr& link);
 
 }  // namespace zl

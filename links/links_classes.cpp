@@ -11,9 +11,9 @@
 
 namespace zl {
 
-void addLinksClasses(ClassRegistry& reg) {
-  addLinkClasses(reg);
-  reg.add<mcAppWithMask_7>("mcAppWithMask_7");
+void addLinksClasses(ClassRegistry& reg, const HostLinkPtr& link) {
+  addLinkClasses(reg, link);
+  addHosted<mcAppWithMask_7>(reg, link, "mcAppWithMask_7");
   reg.add<mcApps_9>("mcApps_9");
   reg.add<AppIcon>("AppIcon");
   reg.add<mcIcon_1049>("mcIcon_1049");

@@ -1,6 +1,6 @@
 #include "links/mc_app_with_mask_7.h"
 
-#include "shell/const.h"
+#include "host/const.h"
 
 namespace zl {
 
@@ -8,8 +8,9 @@ namespace {
 constexpr double kStartPercent = 25;
 }  // namespace
 
-mcAppWithMask_7::mcAppWithMask_7(Runtime& rt, const SymbolDef& symbol)
+mcAppWithMask_7::mcAppWithMask_7(Runtime& rt, const SymbolDef& symbol, AppState& app)
     : Clip(rt, symbol),
+      Hosted(app),
       scroller(rt, ScrollArea::Axis::Horizontal, ScrollArea::Release::AfterPress) {
   addFrameScript(1, [this] { firstFrame(); });
 }
@@ -17,7 +18,7 @@ mcAppWithMask_7::mcAppWithMask_7(Runtime& rt, const SymbolDef& symbol)
 mcAppWithMask_7::~mcAppWithMask_7() = default;
 
 void mcAppWithMask_7::firstFrame() {
-  setVisible(Const::isGooglePlayStore);
+  setVisible(app_.isGooglePlayStore);
   MASK_WIDTH = 750;
   MASK_HEIGHT = 158;
   scroller.clearPress();

@@ -2,14 +2,15 @@
 // The more-apps strip's window: shown by the store flag, it scrolls the strip `mcApps` sideways
 // under the finger with the kinetic scroller.
 
+#include "host/app_state.h"
 #include "runtime/runtime.h"
 #include "runtime/scroll/scroll_area.h"
 
 namespace zl {
 
-class mcAppWithMask_7 : public Clip {
+class mcAppWithMask_7 : public Clip, protected Hosted {
  public:
-  mcAppWithMask_7(Runtime& rt, const SymbolDef& symbol);
+  mcAppWithMask_7(Runtime& rt, const SymbolDef& symbol, AppState& app);
   ~mcAppWithMask_7() override;
 
   void setScroller1();

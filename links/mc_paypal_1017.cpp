@@ -1,8 +1,8 @@
 #include "links/mc_paypal_1017.h"
 
+#include "host/const.h"
 #include "links/donation_amounts.h"
 #include "runtime/controls/radio_button.h"
-#include "shell/const.h"
 
 namespace zl {
 

@@ -3,7 +3,6 @@
 #include "runtime/document/json_text.h"
 #include "runtime/services/folder_file.h"
 #include "runtime/services/warning.h"
-#include "shell/const.h"
 
 namespace zl {
 
@@ -12,8 +11,8 @@ constexpr const char* kFile = "settings.json";
 constexpr const char* kStoreKey = "isGooglePlayStore";
 }  // namespace
 
-void loadBundleSettings(Runtime& rt) {
-  Const::isGooglePlayStore = true;
+void loadBundleSettings(Runtime& rt, AppState& app) {
+  app.isGooglePlayStore = true;
   FolderRead file = readFolderFile(rt.services().installDir, kFile, kMaxTextBytes);
   if (!file.bytes) {
     if (file.missing) {
@@ -39,7 +38,7 @@ void loadBundleSettings(Runtime& rt) {
            " must be true or false; the store build is assumed");
     return;
   }
-  Const::isGooglePlayStore = it->get<bool>();
+  app.isGooglePlayStore = it->get<bool>();
 }
 
 }  // namespace zl

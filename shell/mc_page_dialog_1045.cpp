@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "shell/const.h"
-#include "shell/zelvaro.h"
+#include "host/book_host.h"
+#include "host/const.h"
 
 namespace zl {
 
@@ -14,7 +14,8 @@ constexpr char32_t kEnter = 13;
 constexpr double kClickSlop = 10;
 }  // namespace
 
-mcPageDialog_1045::mcPageDialog_1045(Runtime& rt, const SymbolDef& symbol) : Clip(rt, symbol) {
+mcPageDialog_1045::mcPageDialog_1045(Runtime& rt, const SymbolDef& symbol, AppState& app)
+    : Clip(rt, symbol), Hosted(app) {
   addFrameScript(
       1, [this] { runtime().setTimeout(*this, Const::WIRING_DELAY_MS, [this] { dilayCall1(); }); });
 }
@@ -61,8 +62,7 @@ void mcPageDialog_1045::goHandler(Event*) {
     return;
   }
   hide();
-  mcCon->gotoAndStop(page);
-  if (Zelvaro* root = Zelvaro::ROOT.get()) root->manageNP();
+  if (BookHost* root = app_.ROOT.get()) root->turnBookTo(page);
 }
 
 void mcPageDialog_1045::keyHandler(Event& e) {

@@ -4,16 +4,17 @@
 #include <optional>
 #include <string>
 
+#include "host/app_state.h"
 #include "runtime/runtime.h"
 
 namespace zl {
 
-class mcPageDialog_1045 : public Clip {
+class mcPageDialog_1045 : public Clip, protected Hosted {
  public:
   // A page number of the book has at most this many digits.
   static constexpr int kMaxDigits = 3;
 
-  mcPageDialog_1045(Runtime& rt, const SymbolDef& symbol);
+  mcPageDialog_1045(Runtime& rt, const SymbolDef& symbol, AppState& app);
 
   void dilayCall1();  // the authored name ("delay call"), kept as spelt (docs/names.md)
   void goHandler(Event* e = nullptr);

@@ -1,10 +1,11 @@
 #include "shell/mc_play_2.h"
 
-#include "shell/zelvaro.h"
+#include "host/book_host.h"
 
 namespace zl {
 
-mcPlay_2::mcPlay_2(Runtime& rt, const SymbolDef& symbol) : Clip(rt, symbol) {
+mcPlay_2::mcPlay_2(Runtime& rt, const SymbolDef& symbol, AppState& app)
+    : Clip(rt, symbol), Hosted(app) {
   addFrameScript(1, [this] {
     runtime().setInputMode(InputMode::TouchPoint);
     if (DisplayObject* b = child("btnPlay"))
@@ -15,7 +16,7 @@ mcPlay_2::mcPlay_2(Runtime& rt, const SymbolDef& symbol) : Clip(rt, symbol) {
 }
 
 void mcPlay_2::playHandler(Event&) {
-  Zelvaro* root = Zelvaro::ROOT.get();
+  BookHost* root = app_.ROOT.get();
   if (!root) return;
   // Sound is left alone: entering the book's first page stops it.
   if (auto* abhi = root->childAs<Clip>("mcAbhi")) abhi->stop();

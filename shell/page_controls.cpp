@@ -1,5 +1,5 @@
 // The page controls around the book on "main": previous, next, back, the page number and the
-// button that opens the page dialog, and the refresh after every move of the book.
+// button that opens the page dialog, and the one way the book is moved (turnBookTo).
 
 #include <memory>
 
@@ -10,6 +10,10 @@
 namespace zl {
 
 namespace {
+// The Play-button rule of every move of the book, "Play waits for the page" (host/book_host.h):
+// hidden before the move, shown again only by the new page's narration at its Play frame.
+void playWaitsForThePage(Zelvaro& root) { show(root.playButton(), false); }
+
 // Pause drawn while all is silent: there and tappable, but plainly not what holds.
 constexpr double kQuietPauseAlpha = 0.35;
 
@@ -93,7 +97,7 @@ void Zelvaro::openPagePopup(Event&) {
 void Zelvaro::turnBookTo(int page) {
   Clip* b = book();
   if (!b) return;
-  show(playButton(), false);
+  playWaitsForThePage(*this);
   b->gotoAndStop(page);
   manageNP();
 }

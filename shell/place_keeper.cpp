@@ -1,7 +1,7 @@
 #include "shell/place_keeper.h"
 
+#include "host/const.h"
 #include "runtime/services/warning.h"
-#include "shell/const.h"
 
 namespace zl {
 

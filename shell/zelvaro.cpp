@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-#include "shell/const.h"
+#include "host/const.h"
+#include "shell/bundle_settings.h"
+#include "shell/notices.h"
 
 namespace zl {
 
@@ -10,41 +12,26 @@ namespace {
 constexpr int kMainFrame = 11;
 }  // namespace
 
-Zelvaro::Zelvaro(Runtime& rt, const SymbolDef& symbol) : Clip(rt, symbol), place_(rt) {
+Zelvaro::Zelvaro(Runtime& rt, const SymbolDef& symbol, std::shared_ptr<HostLink> link)
+    : StateOwner(rt, std::move(link), [&rt](AppState& app) { loadBundleSettings(rt, app); }),
+      BookHost(rt, symbol),
+      place_(rt) {
   addFrameScript(1, [this] { startUp(); });
   int main = hasLabel("main") ? frameOf("main") : kMainFrame;
   if (main != kMainFrame)
     rt.log("the root's \"main\" label stands on frame " + std::to_string(main));
   addFrameScript(main, [this] { enterMain(); });
-  ROOT = Ref<Zelvaro>(this);
-  THIS = Ref<Zelvaro>(this);
+  AppState& app = state();
+  app.ROOT = Ref<BookHost>(this);
+  app.THIS = Ref<BookHost>(this);
   addListener(Const::GO_TO_CREDITS, *this, "gotoCreditsHandler",
               [this](Event& e) { gotoCreditsHandler(e); });
+  installNotices(rt);
+  Ref<Zelvaro> self(this);
+  rt.setStatics([self] { return self ? self->ownState().forDump() : nlohmann::json::object(); });
 }
 
 Zelvaro::~Zelvaro() = default;
-
-void Zelvaro::resetStatics() {
-  ROOT = {};
-  THIS = {};
-  creditWindow = {};
-  lang = "ur";
-  sndChannel = SoundModel::silentChannel();
-  FRAME_STR = "_1";
-  LOOPING = true;
-  so_Bookmark = nullptr;
-  arrBookMe.clear();
-}
-
-nlohmann::json Zelvaro::staticsForDump() {
-  nlohmann::json marks = nlohmann::json::array();
-  for (bool b : arrBookMe) marks.push_back(b);
-  return {{"FRAME_STR", FRAME_STR},
-          {"LOOPING", LOOPING},
-          {"lang", lang},
-          {"creditWindow", static_cast<bool>(creditWindow)},
-          {"arrBookMe", marks}};
-}
 
 void Zelvaro::resetSwipeState() { swipe.reset(); }
 
@@ -90,8 +77,7 @@ void Zelvaro::restorePlace() {
   if (!b || currentLabel() != "main") return;
   int page = place_.load(b->totalFrames());
   if (page == b->currentFrame()) return;
-  b->gotoAndStop(page);
-  manageNP();
+  turnBookTo(page);
 }
 
 void Zelvaro::leaveBook(const char* screen) {

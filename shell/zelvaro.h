@@ -1,42 +1,35 @@
 #pragma once
 // The root document: the application itself. Its timeline holds the screens (the start-up frame,
-// "start", "play" and "main"); its static fields are the shared state every clip reaches.
+// "start", "play" and "main"); it owns the run's shared state, which every clip is handed.
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "host/book_host.h"
+#include "host/host_link.h"
 #include "input/swipe.h"
 #include "runtime/runtime.h"
 #include "shell/place_keeper.h"
 
 namespace zl {
 
-class CreditsScreen;
 class TouchToolEvent;
 struct TouchPoint;
 
-class Zelvaro : public Clip {
+// The root is handed its registry's link by its factory; it holds its state first of all its
+// parts, so the children its first frame builds are handed the state, and the state outlives
+// them all.
+class Zelvaro : private StateOwner, public BookHost {
  public:
-  Zelvaro(Runtime& rt, const SymbolDef& symbol);
+  Zelvaro(Runtime& rt, const SymbolDef& symbol, std::shared_ptr<HostLink> link);
   ~Zelvaro() override;
 
-  // ---- shared state, one copy per run (resetStatics starts a run afresh) ----
-  static inline Ref<Zelvaro> ROOT;  // the display root
-  static inline Ref<Zelvaro> THIS;  // the same object
-  static inline Ref<CreditsScreen> creditWindow;
-  static inline std::string lang = "ur";
-  static inline std::shared_ptr<SoundChannel> sndChannel;  // never empty: silent at start
-  static inline std::string FRAME_STR = "_1";
-  static inline bool LOOPING = true;
-  static inline LocalStore* so_Bookmark = nullptr;
-  static inline std::vector<bool> arrBookMe;
-  static void resetStatics();
-  static nlohmann::json staticsForDump();
+  // The run's shared state (ROOT, FRAME_STR, arrBookMe, ...: host/app_state.h).
+  AppState& state() { return ownState(); }
 
-  // ---- sound control (audio/sound_control.cpp) ----
-  static void stopAllSounds();
+  // ---- sound control (shell/sound_control.cpp) ----
+  void stopAllSounds() override;
   void playPageSound(Event& e);
   void stopAllHandler(Event& e);
 
@@ -47,20 +40,18 @@ class Zelvaro : public Clip {
   void nextHandler(Event& e);
   void backHandler(Event& e);
   void openPagePopup(Event& e);
+  // Refreshes the page buttons and number for the page shown (after a move: turnBookTo).
   void manageNP();
-  // Every move of the book by the controls, swipes and keys: hide Play, go to the page and
-  // stop there, then refresh the controls.
-  void turnBookTo(int page);
+  void turnBookTo(int page) override;  // its Play-button rule: host/book_host.h
 
-  // The book on "main", the root's Play button; nullptr where absent.
-  Clip* book() const;
-  DisplayObject* playButton() const;
+  Clip* book() const override;
+  DisplayObject* playButton() const override;
 
   // ---- touch, swipes and hardware keys (shell/zelvaro_input.cpp and input/) ----
   void touchDown(TouchToolEvent& e);
   void touchUp(TouchToolEvent& e);
-  void gotoLeft();   // next page
-  void gotoRight();  // previous page
+  void gotoLeft() override;   // next page
+  void gotoRight() override;  // previous page
   void checkKeypress(KeyEvent& e);
   void showCloseAlert();
 

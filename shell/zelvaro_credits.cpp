@@ -1,7 +1,7 @@
 // The root's side of the credits screen: at most one, on top of everything.
 
 #include "credits/credits_screen.h"
-#include "shell/const.h"
+#include "host/const.h"
 #include "shell/zelvaro.h"
 
 namespace zl {
@@ -35,7 +35,8 @@ void Zelvaro::guardNewScreen(double ms) {
 }
 
 void Zelvaro::gotoCreditsHandler(Event&) {
-  if (creditWindow) {
+  AppState& app = state();
+  if (app.creditWindow) {
     runtime().log("window is not nulls");  // the authored line, kept word for word
     return;
   }
@@ -45,9 +46,9 @@ void Zelvaro::gotoCreditsHandler(Event&) {
     runtime().log(std::string("the document has no ") + kCreditsSymbol + " clip to show");
     return;
   }
-  creditWindow = Ref<CreditsScreen>(screen);
+  app.creditWindow = Ref<Clip>(screen);
   addChild(std::move(made));  // topmost; its first frame runs at once and captures the root
-  if (CreditsScreen* open = creditWindow.get()) {
+  if (auto* open = dynamic_cast<CreditsScreen*>(app.creditWindow.get())) {
     open->showHandler();
     guardNewScreen(CreditsScreen::kFadeMs);
   }

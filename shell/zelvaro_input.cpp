@@ -65,7 +65,7 @@ void Zelvaro::checkKeypress(KeyEvent& e) {
       // Otherwise the platform would leave the application.
       e.preventDefault();
       e.stopPropagation();
-      if (CreditsScreen* credits = creditWindow.get()) {
+      if (auto* credits = dynamic_cast<CreditsScreen*>(state().creditWindow.get())) {
         credits->closeHandler();  // Back only closes the credits screen
         return;
       }

@@ -12,7 +12,7 @@
 #include "app/dump.h"
 #include "audio/narration_clip.h"
 #include "book/mc_con_18.h"
-#include "shell/const.h"
+#include "host/const.h"
 #include "shell/zelvaro.h"
 #include "tests/support/fixture.h"
 
@@ -93,13 +93,14 @@ inline const char* kMiniBook = R"({
 inline const NarrationRow kMiniNarration{"Narr", NarrationFamily::Narration, 4, "mcSound0", 6, 20};
 inline const NarrationRow kMiniList{"ListNarr", NarrationFamily::List, 5, "mcSound0", 5, 0};
 
-inline ClassRegistry miniClasses() {
-  ClassRegistry reg = appClasses();
-  reg.add("Narr", [](Runtime& rt, const SymbolDef& s) {
-    return std::make_unique<NarrationClip>(rt, s, kMiniNarration);
+inline ClassRegistry miniClasses(
+    const std::shared_ptr<HostLink>& link = std::make_shared<HostLink>()) {
+  ClassRegistry reg = appClasses(link);
+  reg.add("Narr", [link](Runtime& rt, const SymbolDef& s) {
+    return std::make_unique<NarrationClip>(rt, s, link->state(rt), kMiniNarration);
   });
-  reg.add("ListNarr", [](Runtime& rt, const SymbolDef& s) {
-    return std::make_unique<ListNarrationClip>(rt, s, kMiniList);
+  reg.add("ListNarr", [link](Runtime& rt, const SymbolDef& s) {
+    return std::make_unique<ListNarrationClip>(rt, s, link->state(rt), kMiniList);
   });
   return reg;
 }
@@ -117,7 +118,6 @@ struct App {
       : platform(dataDir.empty() ? freshDir("app") : dataDir, install) {
     rt = std::make_unique<Runtime>(std::move(doc), std::move(reg), platform.services());
     platform.attach(rt.get());
-    installApp(*rt);
     rt->start();
   }
   static App bundle() { return App(bundleDocument()); }
@@ -138,6 +138,7 @@ struct App {
   nlohmann::json dump() { return nlohmann::json::parse(run("dump\n")); }
 
   Zelvaro& root() { return *static_cast<Zelvaro*>(rt->root()); }
+  AppState& state() { return root().state(); }
   mcCon_18* book() { return dynamic_cast<mcCon_18*>(root().child("mcCon")); }
   template <class T = DisplayObject>
   T* at(const std::string& path) {
@@ -154,10 +155,7 @@ struct App {
   }
   // Into the book, with its controls wired.
   void openBook() { run("tap mcPlay.btnPlay\nwait 60\n"); }
-  void turnTo(int page) {
-    book()->gotoAndStop(page);
-    root().manageNP();
-  }
+  void turnTo(int page) { root().turnBookTo(page); }
 
   HeadlessPlatform platform;
   std::unique_ptr<Runtime> rt;

@@ -282,7 +282,9 @@ TEST(Bookmarks, OpeningARowShowsItsPageStoppedWithTheControlsRefreshed) {
   for (int page : {7, 177}) b.mark(page);
   b.go(20);
   b.toggleList();
+  b.app.at("btnPlay")->setVisible(true);
   b.clickRow(177, "btnOpen");
+  EXPECT_FALSE(b.app.shown("btnPlay")) << "the jump hides Play, as every move does";
   EXPECT_FALSE(b.app.shown(kWindow));
   EXPECT_EQ(b.app.page(), 177);
   EXPECT_FALSE(b.app.book()->isPlaying());

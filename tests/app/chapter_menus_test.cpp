@@ -42,11 +42,13 @@ TEST(ChapterMenus, EveryButtonOfEveryMenuOpensTheFirstPageOfItsChapter) {
       app.turnTo(row.page);
       app.run("wait 100\n");
       showInViewport(app, holderPath(row) + "." + name);
+      app.at("btnPlay")->setVisible(true);
       app.run("tap " + holderPath(row) + "." + name + "\n");
       int first = app.book()->frameOf(std::string("_").append(name.substr(3)));
       EXPECT_EQ(app.page(), first) << row.className << " " << name;
       EXPECT_EQ(app.pageText(), Zelvaro::getPageNumber(first, 177)) << "the controls followed";
       EXPECT_FALSE(app.book()->isPlaying());
+      EXPECT_FALSE(app.shown("btnPlay")) << "the jump hides Play, as every move does";
       ++buttons;
     }
   }

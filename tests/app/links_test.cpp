@@ -51,7 +51,7 @@ std::vector<AppIcon*> items(App& app) {
 TEST(LinkClips, ShowByTheStoreFlagAndEachTapOpensItsOneAddressOnce) {
   for (bool store : {true, false}) {
     App app = bundleBuild(store);
-    EXPECT_EQ(Const::isGooglePlayStore, store) << "read from the bundle";
+    EXPECT_EQ(app.state().isGooglePlayStore, store) << "read from the bundle";
     app.openBook();
     app.run("tap btnNext\nwait 2000\n");
     for (int visit = 0; visit < 2; ++visit) {  // a second screen wires itself anew, once
@@ -346,7 +346,7 @@ TEST(Donation, TheStoreBuildOffersNeitherPopup) {
 TEST(BundleSettings, ABrokenSettingsFileIsReportedAndTheStoreBuildKept) {
   for (const char* settings : {"", "{", "[]", "{\"isGooglePlayStore\": \"no\"}"}) {
     App app(test::bundleDocument(), appClasses(), test::bundleWithSettings(ZL_BUNDLE, settings));
-    EXPECT_TRUE(Const::isGooglePlayStore) << settings;
+    EXPECT_TRUE(app.state().isGooglePlayStore) << settings;
     std::string log = app.dump()["log"].dump();
     EXPECT_NE(log.find("settings.json: "), std::string::npos) << settings;
   }

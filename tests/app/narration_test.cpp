@@ -63,16 +63,18 @@ TEST_F(NarrationPage, ReenteringThePageStartsTheNarrationAfresh) {
   EXPECT_TRUE(clip().isPlaying());
 }
 
-TEST_F(NarrationPage, ADialogJumpStillHidesPlayAtFrameTwo) {
+TEST_F(NarrationPage, ADialogJumpHidesPlayUntilTheNewPageOffersIt) {
   until(6);
   ASSERT_TRUE(app.shown("btnPlay"));
   app.run("tap btnPage\nwait 60\ntype mcPageDialog.txtPage 4\n");
   app.turnTo(3);
   app.run("tap mcPageDialog.btnGo\n");
   ASSERT_EQ(app.page(), 4);
-  EXPECT_TRUE(app.shown("btnPlay")) << "the jump itself keeps Play";
-  until(2);
+  EXPECT_FALSE(app.shown("btnPlay")) << "the jump hides Play, as every move does";
+  until(5);
   EXPECT_FALSE(app.shown("btnPlay"));
+  until(6);
+  EXPECT_TRUE(app.shown("btnPlay")) << "the page's narration offers it again";
 }
 
 // A Pause in the lead-in leaves the clip halted with Play hidden: only entering the page again

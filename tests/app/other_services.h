@@ -20,7 +20,6 @@ struct OtherServicesApp {
     change(services);
     rt = std::make_unique<Runtime>(bundleDocument(), appClasses(), services);
     platform.attach(rt.get());
-    installApp(*rt);
     rt->start();
   }
   // Runs driver commands; a bad line fails the test. Returns what the commands printed.

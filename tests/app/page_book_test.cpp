@@ -49,7 +49,7 @@ TEST(PageBook, EnteringAPageStopsSoundAndRestartsItsNarrationSlots) {
   auto* one = app.at<Clip>("mcCon.mcSound1");
   one->play();
   app.run("frames 5\n");
-  Zelvaro::sndChannel = app.rt->sound().play("title");
+  app.state().sndChannel = app.rt->sound().play("title");
   app.run("tap btnNext\n");  // page 2 keeps page 1's slots: the same instances go on
   auto* page = app.at<Clip>("mcCon.mcSound0");
   auto* content = app.at<Clip>("mcCon.clip.mcSound0");
@@ -61,7 +61,7 @@ TEST(PageBook, EnteringAPageStopsSoundAndRestartsItsNarrationSlots) {
   EXPECT_FALSE(one->isPlaying()) << "recitations stay halted";
   EXPECT_GT(one->currentFrame(), 1);
   EXPECT_FALSE(app.at<Clip>("mcCon.mcSound2")->isPlaying());
-  EXPECT_FALSE(Zelvaro::sndChannel->playing(app.rt->now()));
+  EXPECT_FALSE(app.state().sndChannel->playing(app.rt->now()));
 }
 
 TEST(PageBook, AContentSlotPagePlaysOnlyItsContentsNarration) {

@@ -69,25 +69,36 @@ TEST(PageControls, BackGoesToPageOneThenToStartAndStopsSoundFirst) {
   app.run("tap btnBack\n");
   EXPECT_EQ(app.page(), 1);
   app.at<Clip>("mcCon.mcSound1")->play();
-  Zelvaro::sndChannel = app.rt->sound().play("title");
+  app.state().sndChannel = app.rt->sound().play("title");
   app.run("tap btnBack\n");
   EXPECT_EQ(app.root().currentLabel(), "start");
-  EXPECT_FALSE(Zelvaro::sndChannel->playing(app.rt->now()));
+  EXPECT_FALSE(app.state().sndChannel->playing(app.rt->now()));
   EXPECT_FALSE(app.rt->sound().anyAudible());
 }
 
-TEST(PageControls, StepsHideThePlayButtonAndADialogJumpKeepsIt) {
+TEST(PageControls, EveryMoveHidesThePlayButtonOnAPageWithoutNarration) {
+  // Pages 9 and on narrate nothing: a Play left showing there would offer nothing to play.
   App app = App::mini();
   app.openBook();
-  for (const char* control : {"btnNext", "btnPrev", "btnNext", "btnBack"}) {
+  app.turnTo(10);
+  struct Move {
+    const char* how;
+    std::string script;
+    int page;
+  };
+  const Move moves[] = {
+      {"next", "tap btnNext\n", 11},
+      {"previous", "tap btnPrev\n", 10},
+      {"page dialog", "tap btnPage\nwait 60\ntype mcPageDialog.txtPage 9\ntap mcPageDialog.btnGo\n",
+       9},
+      {"back", "tap btnBack\n", 1},
+  };
+  for (const Move& m : moves) {
     app.at("btnPlay")->setVisible(true);
-    app.run(std::string("tap ") + control + "\n");
-    EXPECT_FALSE(app.shown("btnPlay")) << control;
+    app.run(m.script);
+    EXPECT_EQ(app.page(), m.page) << m.how;
+    EXPECT_FALSE(app.shown("btnPlay")) << m.how;
   }
-  app.at("btnPlay")->setVisible(true);
-  app.run("tap btnPage\nwait 60\ntype mcPageDialog.txtPage 9\ntap mcPageDialog.btnGo\n");
-  EXPECT_EQ(app.page(), 9);
-  EXPECT_TRUE(app.shown("btnPlay"));
 }
 
 TEST(PageControls, EveryRefreshClosesTheBookmarkList) {

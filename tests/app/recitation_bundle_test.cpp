@@ -117,7 +117,7 @@ void tapEveryLine(App& app, int page, const std::string& row, const std::string&
     auto* clip = app.at<SegmentClip>("mcCon." + slot);
     ASSERT_NE(clip, nullptr);
     SCOPED_TRACE("page " + std::to_string(page) + " " + clip->className() + " " + label);
-    EXPECT_EQ(Zelvaro::FRAME_STR, label);
+    EXPECT_EQ(app.state().FRAME_STR, label);
     ASSERT_EQ(clip->currentLabel(), label);
     EXPECT_TRUE(audible(app, "mcCon." + slot));
     const int start = clip->currentFrame();

@@ -171,25 +171,23 @@ inline std::string recitationBook() {
 }
 
 inline ClassRegistry recitationClasses() {
-  ClassRegistry reg = miniClasses();
-  for (const SegmentRow* r : {&kSeg, &kSeg2, &kPlainSeg, &kOneSeg, &kAutoSeg})
-    reg.add(r->className, [r](Runtime& rt, const SymbolDef& s) {
-      return std::make_unique<SegmentClip>(rt, s, *r);
+  auto link = std::make_shared<HostLink>();
+  ClassRegistry reg = miniClasses(link);
+  for (const SegmentRow* r :
+       {&kSeg, &kSeg2, &kPlainSeg, &kOneSeg, &kAutoSeg, &kSegOffset, &kSegElsewhere})
+    reg.add(r->className, [link, r](Runtime& rt, const SymbolDef& s) {
+      return std::make_unique<SegmentClip>(rt, s, link->state(rt), *r);
     });
-  reg.add("SegPlayer", [](Runtime& rt, const SymbolDef& s) {
-    return std::make_unique<SegmentClip>(rt, s, kSeg);
+  reg.add("SegPlayer", [link](Runtime& rt, const SymbolDef& s) {
+    return std::make_unique<SegmentClip>(rt, s, link->state(rt), kSeg);
   });
-  for (const SegmentRow* r : {&kSegOffset, &kSegElsewhere})
-    reg.add(r->className, [r](Runtime& rt, const SymbolDef& s) {
-      return std::make_unique<SegmentClip>(rt, s, *r);
-    });
   for (const LineButtonRow* r : {&kLinePlain, &kLineTwoRows, &kLineUnguarded, &kLineSilent})
-    reg.add(r->className, [r](Runtime& rt, const SymbolDef& s) {
-      return std::make_unique<LineButtonPage>(rt, s, *r);
+    reg.add(r->className, [link, r](Runtime& rt, const SymbolDef& s) {
+      return std::make_unique<LineButtonPage>(rt, s, link->state(rt), *r);
     });
   for (const TitleRow* r : {&kTitleOn, &kTitleStart})
-    reg.add(r->className, [r](Runtime& rt, const SymbolDef& s) {
-      return std::make_unique<TitleClip>(rt, s, *r);
+    reg.add(r->className, [link, r](Runtime& rt, const SymbolDef& s) {
+      return std::make_unique<TitleClip>(rt, s, link->state(rt), *r);
     });
   return reg;
 }

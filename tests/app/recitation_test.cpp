@@ -32,7 +32,7 @@ TEST(SegmentClip, ATappedLineRepeatsWithoutEndUntilPause) {
   EXPECT_EQ(r.slot("mcSound1").currentFrame(), 1) << "waits silent at frame 1";
   EXPECT_FALSE(r.slot("mcSound1").isPlaying());
   r.tap("btnCon1", "btn2");
-  EXPECT_EQ(Zelvaro::FRAME_STR, "_2");
+  EXPECT_EQ(r.app.state().FRAME_STR, "_2");
   EXPECT_EQ(r.slot("mcSound1").currentFrame(), 11);
   std::vector<int> seen = watch(r, "mcSound1", 40);
   // Frame 20 ends line 2: the tick that enters it is back on 11 at once, with no frame of line 3.
@@ -52,7 +52,7 @@ TEST(SegmentClip, ASecondLineSilencesTheFirstAtOnceAndRepeatsInstead) {
   r.frames(4);
   r.tap("btnCon1", "btn3");
   EXPECT_EQ(r.slot("mcSound1").currentFrame(), 21) << "no tick of line 1 after the tap";
-  EXPECT_EQ(Zelvaro::FRAME_STR, "_3");
+  EXPECT_EQ(r.app.state().FRAME_STR, "_3");
   // The last line plays to the last end and never past it.
   EXPECT_TRUE(within(watch(r, "mcSound1", 35), 21, 29));
   EXPECT_TRUE(r.audible("mcSound1"));
@@ -76,8 +76,8 @@ class SegmentCases : public ::testing::TestWithParam<SegmentCase> {};
 TEST_P(SegmentCases, RunFromALabel) {
   const SegmentCase& c = GetParam();
   RecitationApp r(c.page);
-  Zelvaro::FRAME_STR = c.frameStr;
-  Zelvaro::LOOPING = c.looping;
+  r.app.state().FRAME_STR = c.frameStr;
+  r.app.state().LOOPING = c.looping;
   Clip& clip = r.slot(c.slot);
   r.app.rt->invoke([&] {
     if (*c.start) {
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SegmentClip, AStartWithoutALineTapPlaysEveryLineToTheLastAndStartsAgain) {
   RecitationApp r(test::kLinePage);
-  Zelvaro::FRAME_STR = "_3";  // chosen on some page: no matter to a recitation played through
+  r.app.state().FRAME_STR = "_3";  // chosen on some page: no matter to a recitation played through
   Clip& seg = r.slot("mcSound1");
   r.app.rt->invoke([&] {
     SegmentClip::playThrough(&seg);
@@ -133,7 +133,7 @@ TEST(SegmentClip, AStartWithoutALineTapPlaysEveryLineToTheLastAndStartsAgain) {
   EXPECT_EQ(seen[28], 2) << "the last end goes back to _1 at once";
   EXPECT_EQ(seen[56], 2) << "and round again, without end";
   EXPECT_TRUE(r.audible("mcSound1"));
-  EXPECT_EQ(Zelvaro::FRAME_STR, "_3");
+  EXPECT_EQ(r.app.state().FRAME_STR, "_3");
   // A line tap then repeats that line, as ever.
   r.tap("btnCon1", "btn2");
   EXPECT_TRUE(within(watch(r, "mcSound1", 30), 11, 19));
@@ -147,7 +147,7 @@ TEST(SegmentClip, ATurnOfThePageEndsTheRepeats) {
   r.frames(5);
   r.app.run("tap btnNext\nframes 20\n");
   EXPECT_FALSE(r.app.rt->sound().anyAudible());
-  EXPECT_EQ(Zelvaro::FRAME_STR, "_2") << "the choice outlives the page";
+  EXPECT_EQ(r.app.state().FRAME_STR, "_2") << "the choice outlives the page";
 }
 
 TEST(LineButtons, ATapOnLineThreePlaysItAndLogsTheLabel) {
@@ -172,7 +172,7 @@ class ScrollGuard : public ::testing::TestWithParam<GuardCase> {};
 TEST_P(ScrollGuard, OnlyATouchThatScrolledAtMostFiveUnitsPlays) {
   const GuardCase& c = GetParam();
   RecitationApp r(c.page);
-  Zelvaro::FRAME_STR = "_9";
+  r.app.state().FRAME_STR = "_9";
   r.app.book()->stY = 100;
   r.app.at("mcCon.clip")->setY(c.offset);
   r.app.run("frames 1\n");
@@ -180,7 +180,7 @@ TEST_P(ScrollGuard, OnlyATouchThatScrolledAtMostFiveUnitsPlays) {
   // The button lies wherever the content moved it.
   r.tap("btnCon1", "btn1");
   EXPECT_EQ(r.slot("mcSound1").isPlaying(), c.plays);
-  EXPECT_EQ(Zelvaro::FRAME_STR, c.plays ? "_1" : "_9");
+  EXPECT_EQ(r.app.state().FRAME_STR, c.plays ? "_1" : "_9");
   EXPECT_FALSE(r.audible("clip.mcSound0")) << "every tap stops all sound";
 }
 
@@ -207,14 +207,14 @@ TEST(LineButtons, ALabelTheClipLacksStopsAllSoundAndChangesNothingElse) {
   r.tap("btnCon1", "btn4");  // Seg has no _4
   EXPECT_FALSE(r.slot("mcSound2").isPlaying());
   EXPECT_EQ(r.slot("mcSound2").currentFrame(), 2) << "not sent to frame 1";
-  EXPECT_EQ(Zelvaro::FRAME_STR, "_1");
+  EXPECT_EQ(r.app.state().FRAME_STR, "_1");
   EXPECT_FALSE(r.app.rt->sound().anyAudible());
 }
 
 TEST(LineButtons, AClipAmongTheButtonsGetsNoHandler) {
   RecitationApp r(test::kLinePage);
   r.tap("btnCon1", "clipbtn5");
-  EXPECT_EQ(Zelvaro::FRAME_STR, "_1");
+  EXPECT_EQ(r.app.state().FRAME_STR, "_1");
   EXPECT_EQ(r.slot("mcSound1").currentFrame(), 1);
   EXPECT_TRUE(r.audible("clip.mcSound0")) << "not even a stop of all sound";
 }
@@ -227,7 +227,7 @@ TEST(LineButtons, TheSecondRowPlaysMcSound2AndSendsTheFirstRowToFrameOne) {
   EXPECT_EQ(r.slot("mcSound1").currentFrame(), 1);
   EXPECT_FALSE(r.slot("mcSound1").isPlaying());
   EXPECT_EQ(r.slot("mcSound2").currentLabel(), "_2");
-  EXPECT_EQ(Zelvaro::FRAME_STR, "_2");
+  EXPECT_EQ(r.app.state().FRAME_STR, "_2");
   EXPECT_TRUE(within(watch(r, "mcSound2", 25), 11, 19)) << "the repeats come from mcSound2";
   r.tap("btnCon1", "btn1");
   EXPECT_EQ(r.slot("mcSound2").currentFrame(), 1);
@@ -238,9 +238,9 @@ TEST(LineButtons, TheNameLosesOnlyItsFirstBtn) {
   RecitationApp r(test::kUnguarded);
   r.tap("btnCon1", "abtn2btn");
   EXPECT_EQ(r.app.dump()["log"], nlohmann::json::array({"nameStr:a2btn"}));
-  EXPECT_EQ(Zelvaro::FRAME_STR, "_1") << "Seg has no _a2btn";
+  EXPECT_EQ(r.app.state().FRAME_STR, "_1") << "Seg has no _a2btn";
   r.tap("btnCon1", "btn2");
-  EXPECT_EQ(Zelvaro::FRAME_STR, "_2");
+  EXPECT_EQ(r.app.state().FRAME_STR, "_2");
 }
 
 TEST(LineButtons, SilentEntryPagesHaltEverySlotOnEntry) {
@@ -263,7 +263,7 @@ bool titlePlaying(RecitationApp& r) {
 TEST(TitleClip, EntrySpeaksTheTitleAndATurnOfThePageCutsIt) {
   RecitationApp r(test::kTitlePage);
   EXPECT_TRUE(titlePlaying(r)) << "heard although the entry action stopped all sound";
-  EXPECT_EQ(Zelvaro::sndChannel, r.app.at<TitleClip>("mcCon.mcTitle")->snd);
+  EXPECT_EQ(r.app.state().sndChannel, r.app.at<TitleClip>("mcCon.mcTitle")->snd);
   r.app.run("tap btnPrev\n");  // the next page has a title of its own
   EXPECT_FALSE(titlePlaying(r));
 }
@@ -279,7 +279,7 @@ TEST(TitleClip, PlayCutsTheTitleAndPlaysMcSound1OnFromWhereItStands) {
   EXPECT_EQ(r.slot("mcSound1").currentFrame(), 6);
   r.frames(1);
   EXPECT_EQ(r.slot("mcSound1").currentFrame(), 7) << "halted and played on from the same frame";
-  Zelvaro::FRAME_STR = "_3";  // a line chosen elsewhere does not cut the recitation short
+  r.app.state().FRAME_STR = "_3";  // a line chosen elsewhere does not cut the recitation short
   r.frames(4);
   EXPECT_EQ(r.slot("mcSound1").currentFrame(), 11) << "line 2 follows line 1";
   r.frames(19);

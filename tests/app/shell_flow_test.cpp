@@ -74,23 +74,34 @@ TEST(ShellFlow, EveryEntryIntoMainWiresTheControlsAgain) {
   EXPECT_EQ(app.pageText(), "03");
 }
 
-TEST(ShellFlow, StaticsStartAfreshForEachRunAndShowInTheDump) {
-  {
-    App first = App::mini();
-    Zelvaro::FRAME_STR = "_7";
-    Zelvaro::arrBookMe = {false, true};
+TEST(ShellFlow, EachRunHasAStateOfItsOwnShownInTheDump) {
+  // Two runs side by side in one process: what one changes the other never sees, and a run made
+  // after one has ended starts from the defaults.
+  App first = App::mini();
+  first.state().FRAME_STR = "_7";
+  first.state().arrBookMe = {false, true};
+  first.state().LOOPING = false;
+  App second = App::mini();
+  for (App* app : {&second, &first}) {
+    const bool changed = app == &first;
+    nlohmann::json s = app->dump()["statics"];
+    EXPECT_EQ(s["FRAME_STR"], changed ? "_7" : "_1");
+    EXPECT_EQ(s["LOOPING"], !changed);
+    EXPECT_EQ(s["lang"], "ur");
+    EXPECT_EQ(s["creditWindow"], false);
+    EXPECT_EQ(s["arrBookMe"],
+              changed ? nlohmann::json::array({false, true}) : nlohmann::json::array());
+    EXPECT_EQ(app->state().ROOT.get(), &app->root());
+    EXPECT_EQ(app->state().THIS.get(), &app->root());
+    ASSERT_TRUE(app->state().sndChannel);
+    EXPECT_FALSE(app->state().sndChannel->playing(app->rt->now()));
   }
-  App app = App::mini();
-  nlohmann::json s = app.dump()["statics"];
-  EXPECT_EQ(s["FRAME_STR"], "_1");
-  EXPECT_EQ(s["LOOPING"], true);
-  EXPECT_EQ(s["lang"], "ur");
-  EXPECT_EQ(s["creditWindow"], false);
-  EXPECT_EQ(s["arrBookMe"], nlohmann::json::array());
-  EXPECT_EQ(Zelvaro::ROOT.get(), &app.root());
-  EXPECT_EQ(Zelvaro::THIS.get(), &app.root());
-  ASSERT_TRUE(Zelvaro::sndChannel);
-  EXPECT_FALSE(Zelvaro::sndChannel->playing(app.rt->now()));
+  // Each run's classes were handed their own root's state.
+  EXPECT_NE(&first.state(), &second.state());
+  first.openBook();
+  EXPECT_EQ(first.root().currentLabel(), "main");
+  EXPECT_NE(second.root().currentLabel(), "main") << "the other run's root is untouched";
+  EXPECT_EQ(second.dump()["statics"]["FRAME_STR"], "_1");
 }
 
 TEST(ShellFlow, LanguageClipsRestOnTheFrameOfTheLanguage) {

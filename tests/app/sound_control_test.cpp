@@ -25,11 +25,11 @@ bool audible(App& app, const Clip* c) {
 
 TEST(SoundControl, OnTheStartUpFrameItStopsTheTitleChannelAndAllSound) {
   App app = App::mini();
-  Zelvaro::sndChannel = app.rt->sound().play("title");
+  app.state().sndChannel = app.rt->sound().play("title");
   auto other = app.rt->sound().play("title");
-  ASSERT_TRUE(Zelvaro::sndChannel->playing(app.rt->now()));
-  Zelvaro::stopAllSounds();
-  EXPECT_FALSE(Zelvaro::sndChannel->playing(app.rt->now()));
+  ASSERT_TRUE(app.state().sndChannel->playing(app.rt->now()));
+  app.root().stopAllSounds();
+  EXPECT_FALSE(app.state().sndChannel->playing(app.rt->now()));
   EXPECT_FALSE(other->playing(app.rt->now()));
   EXPECT_EQ(app.root().currentFrame(), 1);
 }
@@ -83,7 +83,7 @@ TEST(SoundControl, PlayOnAPageWithoutSlotsOnlyStopsSound) {
   App app = App::mini();
   app.openBook();
   app.turnTo(9);
-  Zelvaro::sndChannel = app.rt->sound().play("title");
+  app.state().sndChannel = app.rt->sound().play("title");
   app.at("btnPlay")->setVisible(true);
   app.run("tap btnPlay\n");
   EXPECT_FALSE(app.rt->sound().anyAudible());
@@ -104,10 +104,10 @@ TEST(SoundControl, PauseKeepsThePlayButtonAsItWasWhenNoNarrationWasCutShort) {
 TEST(SoundControl, FrameStrAndLoopingOutliveEveryPageChange) {
   App app = App::mini();
   app.openBook();
-  Zelvaro::FRAME_STR = "_4";
+  app.state().FRAME_STR = "_4";
   app.run("tap btnNext\ntap btnNext\ntap btnBack\ntap btnBack\ntap mcPlay.btnPlay\nwait 60\n");
-  EXPECT_EQ(Zelvaro::FRAME_STR, "_4");
-  EXPECT_TRUE(Zelvaro::LOOPING);
+  EXPECT_EQ(app.state().FRAME_STR, "_4");
+  EXPECT_TRUE(app.state().LOOPING);
 }
 
 // Which of Play and Pause a reader sees: drawn, and not faded out.

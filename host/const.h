@@ -1,6 +1,7 @@
 #pragma once
 // The application's settings, fixed when it is built. Every address outside the application is
-// one of them.
+// one of them. Nothing here changes at run time: what a run learns (the store flag of the bundle)
+// is in its AppState.
 
 #include <string>
 
@@ -12,11 +13,6 @@ struct Const {
   // The short wait before a screen wires its controls (the page controls after "main", the page
   // dialog) and before a long page arms its scroller: the placed elements exist by then.
   static constexpr double WIRING_DELAY_MS = 50;
-
-  // The build distributed through the store: store links and the more-apps strip show, the
-  // donation buttons hide. A setting of the bundle (settings.json), read at start-up by
-  // loadBundleSettings; true when the bundle does not say.
-  static inline bool isGooglePlayStore = true;
 
   static inline const std::string strAppName = "Zelvaro";
   static inline const std::string SHARED_OBJ_NAME = "kelvanor_free";  // the bookmark store

@@ -20,12 +20,10 @@ Clip* contentNarration(Clip* book) {
 }  // namespace
 
 void Zelvaro::stopAllSounds() {
-  if (sndChannel) sndChannel->stop();
-  Zelvaro* root = ROOT.get();
-  if (!root) return;
-  root->runtime().sound().stopAll();
-  if (root->currentFrame() <= kLastFrameWithoutBook) return;
-  Clip* b = root->book();
+  if (const auto& title = state().sndChannel) title->stop();
+  runtime().sound().stopAll();
+  if (currentFrame() <= kLastFrameWithoutBook) return;
+  Clip* b = book();
   if (!b) return;
   // Halted where they stand: callers restart or resume them from there.
   for (Clip* c :
