@@ -3,6 +3,8 @@
 // of reading the whole tree first: a syntax error anywhere wins, then the document's own fields
 // in their fixed order, then the first broken symbol, then the references.
 
+#include <locale.h>
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -10,6 +12,7 @@
 
 #include "runtime/document/document.h"
 #include "runtime/document/field_reader.h"
+#include "runtime/document/json_events.h"
 #include "runtime/document/json_text.h"
 #include "runtime/document/symbol_reader.h"
 #include "runtime/services/folder_file.h"
@@ -291,7 +294,36 @@ Document DocumentEvents::finish() {
 
 }  // namespace
 
+namespace {
+// Numbers are read in the C locale on this thread, whatever the process's: the document is read
+// while SDL starts, which sets the user's locale for a moment (a decimal comma would cut "0.5"
+// to 0).
+class CLocaleHere {
+ public:
+  CLocaleHere() : c_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr))) {
+    if (c_) before_ = uselocale(c_);
+  }
+  ~CLocaleHere() {
+    if (!c_) return;
+    uselocale(before_);
+    freelocale(c_);
+  }
+  CLocaleHere(const CLocaleHere&) = delete;
+  CLocaleHere& operator=(const CLocaleHere&) = delete;
+
+ private:
+  locale_t c_;
+  locale_t before_ = static_cast<locale_t>(nullptr);
+};
+}  // namespace
+
 Document parseDocument(std::string_view text) {
+  CLocaleHere c;
+  {
+    DocumentEvents events;
+    if (readPlainJsonEvents(text, events)) return events.finish();
+  }
+  // Declined: the library reads it afresh, or refuses it with its own message.
   DocumentEvents events;
   try {
     parseJsonEvents(text, events);
