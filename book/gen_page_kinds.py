@@ -11,7 +11,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tools"))
-from gen_table import fail, read_pages, write_if_changed  # noqa: E402
+from gen_table import fail, write_page_table  # noqa: E402
 
 KINDS = {
     "first": "PageKind::First",
@@ -22,24 +22,12 @@ KINDS = {
 }
 
 
-def kinds(pages: Path) -> list[str]:
-    out = []
-    for path, page in read_pages(pages):
-        kind = page.get("kind")
-        if kind not in KINDS:
-            fail(str(path), f"kind {kind!r} is not one of {', '.join(KINDS)}")
-        out.append(kind)
-    return out
-
-
-def main() -> None:
-    if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    pages, out = Path(sys.argv[1]), Path(sys.argv[2])
-    lines = ["// Written by book/gen_page_kinds.py from the book's page sources; do not edit."]
-    lines += [f"{KINDS[k]},  // {n:03d}" for n, k in enumerate(kinds(pages), start=1)]
-    write_if_changed(out, lines)
+def row(path: Path, page: dict) -> str:
+    kind = page.get("kind")
+    if kind not in KINDS:
+        fail(str(path), f"kind {kind!r} is not one of {', '.join(KINDS)}")
+    return KINDS[kind]
 
 
 if __name__ == "__main__":
-    main()
+    write_page_table(sys.argv, __doc__, "book/gen_page_kinds.py", row)

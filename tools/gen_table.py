@@ -55,6 +55,18 @@ def read_pages(pages: Path) -> list[tuple[Path, dict]]:
     return out
 
 
+def write_page_table(argv: list[str], usage: str, script: str, row) -> None:
+    """The whole of a generator that writes a C++ row a page, called as `script PAGES_DIR OUT_INC`:
+    `row(path, page)` gives the row of one page source from its table."""
+    if len(argv) != 3:
+        sys.exit(usage)
+    pages, out = Path(argv[1]), Path(argv[2])
+    lines = [f"// Written by {script} from the book's page sources; do not edit."]
+    lines += [f"{row(path, page)},  // {n:03d}"
+              for n, (path, page) in enumerate(read_pages(pages), start=1)]
+    write_if_changed(out, lines)
+
+
 def write_if_changed(out: Path, lines: list[str]) -> None:
     text = "\n".join(lines) + "\n"
     out.parent.mkdir(parents=True, exist_ok=True)

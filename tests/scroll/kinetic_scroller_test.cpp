@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "tests/scroll/scroll_document.h"
 #include "tests/support/fixture.h"
 
 namespace zl {
@@ -13,25 +14,8 @@ namespace {
 
 constexpr double kW = 750, kH = 1334;
 
-Document scrollDocument() {
-  return parseDocument(R"({
-    "stage": {"width": 750, "height": 1334}, "frameRate": 24, "root": "Root",
-    "symbols": [
-      {"class": "Root", "kind": "clip", "frames": 1, "placements": [
-        {"name": "mcLong", "symbol": "Long"},
-        {"name": "mcShort", "symbol": "Short"},
-        {"name": "mcWide", "symbol": "Wide"}]},
-      {"class": "Long", "kind": "clip", "placements": [{"symbol": "Tall"}]},
-      {"class": "Short", "kind": "clip", "placements": [{"symbol": "Small"}]},
-      {"class": "Wide", "kind": "clip", "placements": [{"symbol": "Strip"}]},
-      {"class": "Tall", "kind": "shape", "rects": [{"x": 0, "y": 0, "width": 750, "height": 3334}]},
-      {"class": "Small", "kind": "shape", "rects": [{"x": 0, "y": 0, "width": 750, "height": 600}]},
-      {"class": "Strip", "kind": "shape", "rects": [{"x": 0, "y": 0, "width": 1750, "height": 200}]}
-    ]})");
-}
-
 struct Scroll : ::testing::Test {
-  Scroll() : h(scrollDocument()), s(*h.rt) {
+  Scroll() : h(test::scrollDocument()), s(*h.rt) {
     h.rt->start();
     s.setBounds(kW, kH);
     use("mcLong");

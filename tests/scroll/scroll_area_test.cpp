@@ -1,10 +1,11 @@
-// The scroll area on a fixture: two long contents side by side, each in a half-stage window,
-// driven through the runtime's pointer input as the platform drives it.
+// The scroll area on the scroll fixture's two long halves, each in a half-stage window, driven
+// through the runtime's pointer input as the platform drives it.
 
 #include "runtime/scroll/scroll_area.h"
 
 #include <gtest/gtest.h>
 
+#include "tests/scroll/scroll_document.h"
 #include "tests/support/fixture.h"
 
 namespace zl {
@@ -12,23 +13,9 @@ namespace {
 
 constexpr double kW = 375, kH = 1334;  // the window; each content overflows it by 2000
 
-Document areaDocument() {
-  return parseDocument(R"({
-    "stage": {"width": 750, "height": 1334}, "frameRate": 24, "root": "Root",
-    "symbols": [
-      {"class": "Root", "kind": "clip", "frames": 1, "placements": [
-        {"name": "mcLeft", "symbol": "Long"},
-        {"name": "mcRight", "symbol": "Long", "x": 375},
-        {"name": "mcButton", "symbol": "Small", "y": 1200}]},
-      {"class": "Long", "kind": "clip", "placements": [{"symbol": "Tall"}]},
-      {"class": "Tall", "kind": "shape", "rects": [{"x": 0, "y": 0, "width": 375, "height": 3334}]},
-      {"class": "Small", "kind": "shape", "rects": [{"x": 0, "y": 0, "width": 100, "height": 100}]}
-    ]})");
-}
-
 struct Rig {
   explicit Rig(ScrollArea::Release release)
-      : h(areaDocument()), area(*h.rt, ScrollArea::Axis::Vertical, release) {
+      : h(test::scrollDocument()), area(*h.rt, ScrollArea::Axis::Vertical, release) {
     h.rt->start();
   }
   DisplayObject& left() { return *h.at("mcLeft"); }
@@ -70,7 +57,7 @@ TEST_F(Area, APressOnTheContentDragsItAndAReleaseAnywhereEndsTheDrag) {
   EXPECT_DOUBLE_EQ(left().y(), -20);
   press(100, 880);  // a second press while pressed begins nothing
   EXPECT_EQ(presses, 1);
-  release(50, 1250);  // over another element
+  release(50, 1250);  // over the spot
   EXPECT_FALSE(area.pressed());
   EXPECT_FALSE(area.kinetic()->dragging());
   wait(3000);
@@ -133,7 +120,7 @@ TEST(AreaRelease, EveryReleaseSettlesTheContentButAfterPressOnlyAReleaseOfAPress
     const bool every = c.release == ScrollArea::Release::Every;
     run.area.arm(&run.left(), kW, kH);
     run.left().setY(-2500);
-    run.press(50, 1250);  // on another element
+    run.press(50, 1250);  // on the spot
     run.release(50, 1250);
     run.wait(3000);
     EXPECT_DOUBLE_EQ(run.left().y(), c.restsAt) << (every ? "every" : "after a press");
