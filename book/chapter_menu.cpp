@@ -23,6 +23,27 @@ void ChapterMenu::wire() {
   }
 }
 
+namespace {
+// "btn7" leads to the label "_7".
+std::string labelOf(const std::string& buttonName) {
+  std::string number = buttonName;
+  if (auto at = number.find("btn"); at != std::string::npos) number.erase(at, 3);
+  return "_" + number;
+}
+}  // namespace
+
+std::vector<int> ChapterMenu::targets(const Clip& book) const {
+  std::vector<int> out;
+  const DisplayObject* holder = child(row_.container);
+  if (!holder) return out;
+  for (const auto& c : holder->children()) {
+    if (c->kind() != DisplayKind::Button) continue;
+    if (const std::string label = labelOf(c->name()); book.hasLabel(label))
+      out.push_back(book.frameOf(label));
+  }
+  return out;
+}
+
 void ChapterMenu::gotoChapter(Event& e) {
   Clip* book = parents ? parents.get() : parentClip();
   if (!book) return;
@@ -32,9 +53,7 @@ void ChapterMenu::gotoChapter(Event& e) {
   }
   DisplayObject* button = e.currentTarget();
   if (!button) return;
-  std::string number = button->name();
-  if (auto at = number.find("btn"); at != std::string::npos) number.erase(at, 3);
-  std::string label = "_" + number;
+  std::string label = labelOf(button->name());
   if (!book->hasLabel(label)) {
     runtime().log("chapter menu " + className() + ": the book has no label " + label);
     return;

@@ -17,6 +17,8 @@ class ChapterMenu : public Clip, protected Hosted {
 
   void gotoChapter(Event& e);
   const MenuRow& row() const { return row_; }
+  // The book's frames its buttons lead to, in their order: made ready while the menu shows.
+  std::vector<int> targets(const Clip& book) const;
 
   Ref<Clip> parents;  // the book, taken when the buttons are wired
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "book/chapter_menu.h"
 #include "host/book_host.h"
 #include "host/const.h"
 
@@ -152,6 +153,11 @@ void mcCon_18::prepareNeighbours(int page) {
   std::vector<int> near;
   if (page < totalFrames()) near.push_back(page + 1);
   if (page > 1) near.push_back(page - 1);
+  // A chapter menu's buttons turn far: the pages they lead to are made ready next.
+  if (const auto* menu = dynamic_cast<const ChapterMenu*>(child("clip")))
+    for (int target : menu->targets(*this))
+      if (std::find(near.begin(), near.end(), target) == near.end() && target != page)
+        near.push_back(target);
   runtime().prepareFrames(*this, std::move(near));
 }
 

@@ -143,6 +143,14 @@ void mcBookMe_30::showBookListHandler(Event&) {
   takeInOtherMarks();
   if (frameNumber >= 1) alignMarker();
   manageTop2Buttons();
+  // Open, each row is a turn away: the marked pages are made ready, from the top.
+  DisplayObject* w = window();
+  if (Clip* b = book(); b && w && w->visible()) {
+    std::vector<int> marked;
+    for (int page = 1; page <= b->totalFrames(); ++page)
+      if (flag(page) && page != frameNumber) marked.push_back(page);
+    runtime().prepareFrames(*b, std::move(marked));
+  }
 }
 
 void mcBookMe_30::manageTop2Buttons() {

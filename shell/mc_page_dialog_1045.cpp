@@ -73,6 +73,13 @@ void mcPageDialog_1045::keyHandler(Event& e) {
     return;
   }
   showHint(false);  // a new number is on its way
+  // Once the key is in the field, the page it names is made ready for Go.
+  runtime().setTimeout(*this, 0, [this] {
+    TextField* input = this->input();
+    std::optional<int> page = input ? typedPage(input->text()) : std::nullopt;
+    if (page && *page >= 1 && *page <= totalFrame && mcCon && *page != mcCon->currentFrame())
+      runtime().prepareFrames(*mcCon.get(), {*page});
+  });
 }
 
 void mcPageDialog_1045::closeHandler(Event& e) {

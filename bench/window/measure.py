@@ -22,7 +22,8 @@
             default 10, of real time)
 
 Usage: python3 bench/window/measure.py EXE BUNDLE [startup|idle|pageturn|latency|memory|sync ...]
-ZELVARO_TURN_ROUNDS (default 3) and ZELVARO_TURN_COUNT (12) set pageturn's rounds and turns a run.
+ZELVARO_TURN_ROUNDS (default 3) and ZELVARO_TURN_COUNT (12) set pageturn's rounds and turns a run;
+ZELVARO_TURN_KINDS (words of the kinds' names, comma-separated: "prepared,dialog") picks kinds.
 Runs itself under xvfb-run when there is no display. Prints one line per figure."""
 
 import glob
@@ -420,9 +421,11 @@ def pageturn(exe, bundle, work, rounds=None, count=None):
         return
     mark_pages(exe, bundle, work)
     ref, app, missed = [], {k[0]: [] for k in TURN_KINDS}, {k[0]: 0 for k in TURN_KINDS}
+    only = [w for w in os.environ.get("ZELVARO_TURN_KINDS", "").split(",") if w]
+    kinds = [k for k in TURN_KINDS if not only or any(w in k[0] for w in only)]
     with screen:
         for _ in range(rounds):
-            for name, env, run, folders in TURN_KINDS:
+            for name, env, run, folders in kinds:
                 ref += reference_turns(screen, work, count)
                 for data_from in folders:
                     turns = Turns(exe, bundle, work, screen, env, data_from)
@@ -440,8 +443,10 @@ def pageturn(exe, bundle, work, rounds=None, count=None):
     print("pageturn: release sent to the last rectangle the X server drew; reference full "
           "redraw through its %s: median %.2f ms, max %.2f ms (%d turns in %d runs)"
           % ("renderer" if presenter == "renderer" else "window surface", mr, max(ref), len(ref),
-             rounds * len(TURN_KINDS)))
+             rounds * len(kinds)))
     for name, times in app.items():
+        if not any(k[0] == name for k in kinds):
+            continue
         if not times:
             print("pageturn: %s: no turn reached a new page (%d missed)" % (name, missed[name]))
             continue

@@ -28,6 +28,11 @@ class FramePresenter {
   // the frame) when the screen holds the rest. Returns the pixels sent to the screen.
   virtual long show(const Image& frame, const Letterbox& at,
                     const std::vector<PixelRect>* changed) = 0;
+  // Shows a frame composed whole while the screen still holds the last one at `at`: where the
+  // presenter can tell which of its rows differ from what is on show, only those are sent.
+  virtual long showWhole(const Image& frame, const Letterbox& at) {
+    return show(frame, at, nullptr);
+  }
   virtual std::string name() const = 0;  // for the log: "renderer opengl", "surface x11"
   virtual bool vsync() const = 0;
 };

@@ -8,6 +8,9 @@ namespace zl::sdl {
 
 namespace {
 
+// Rows of equal pixels between two changed bands that are put with them rather than apart.
+constexpr int kJoinRows = 32;
+
 // Our frame's 0xAARRGGBB, or one that ignores the alpha byte: copied row by row as it is.
 bool sameLayout(const SDL_PixelFormat* f) {
   return f->BytesPerPixel == 4 && f->Rmask == 0x00ff0000u && f->Gmask == 0x0000ff00u &&
@@ -88,7 +91,7 @@ long SurfacePresenter::show(const Image& frame, const Letterbox& at,
   // Rectangles alone only onto the very surface that holds the rest.
   const bool whole = !changed || !holds(at);
   if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-  std::vector<SDL_Rect> put;
+  std::vector<SDL_Rect> rects;
   long pixels = 0;
   if (whole) {
     fillAround(s, at);
@@ -98,29 +101,71 @@ long SurfacePresenter::show(const Image& frame, const Letterbox& at,
     for (const PixelRect& r : *changed) {
       const SDL_Rect d = copyInto(s, frame, r, at.x, at.y);
       if (d.w <= 0 || d.h <= 0) continue;
-      put.push_back(d);
+      rects.push_back(d);
       pixels += static_cast<long>(d.w) * d.h;
     }
   }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-  const int status = whole         ? SDL_UpdateWindowSurface(window_)
-                     : put.empty() ? 0
-                                   : SDL_UpdateWindowSurfaceRects(window_, put.data(),
-                                                                  static_cast<int>(put.size()));
+  return put(s, whole, rects, at) < 0 ? 0 : pixels;
+}
+
+long SurfacePresenter::showWhole(const Image& frame, const Letterbox& at) {
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (!s || !holds(at) || !sameLayout(s->format) || SDL_MUSTLOCK(s))
+    return show(frame, at, nullptr);
+  // The frame's rows that lie on the surface, as copyInto clips them.
+  const int ox = at.x, oy = at.y;
+  const int x0 = std::max(0, -ox), y0 = std::max(0, -oy);
+  const int x1 = std::min(frame.width, s->w - ox), y1 = std::min(frame.height, s->h - oy);
+  std::vector<SDL_Rect> rects;
+  long pixels = 0;
+  if (x1 > x0 && y1 > y0) {
+    const size_t bytes = static_cast<size_t>(x1 - x0) * 4;
+    int bandTop = -1, bandEnd = -1;  // frame rows [bandTop, bandEnd) differ
+    auto close = [&] {
+      if (bandTop < 0) return;
+      rects.push_back({x0 + ox, bandTop + oy, x1 - x0, bandEnd - bandTop});
+      pixels += static_cast<long>(x1 - x0) * (bandEnd - bandTop);
+      bandTop = -1;
+    };
+    for (int y = y0; y < y1; ++y) {
+      const uint32_t* src = frame.pixels.data() + static_cast<size_t>(y) * frame.width + x0;
+      auto* dst = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y + oy) * s->pitch +
+                  static_cast<size_t>(x0 + ox) * 4;
+      if (std::memcmp(dst, src, bytes) == 0) continue;
+      std::memcpy(dst, src, bytes);
+      // A short run of equal rows (a gap between lines of text) joins the bands either side:
+      // one put more costs more than the rows it would spare.
+      if (bandTop >= 0 && y - bandEnd > kJoinRows) close();
+      if (bandTop < 0) bandTop = y;
+      bandEnd = y + 1;
+    }
+    close();
+  }
+  if (rects.empty()) return 0;  // the same frame: nothing to put
+  return put(s, false, rects, at) < 0 ? 0 : pixels;
+}
+
+int SurfacePresenter::put(SDL_Surface* s, bool whole, const std::vector<SDL_Rect>& rects,
+                          const Letterbox& at) {
+  const int status = whole           ? SDL_UpdateWindowSurface(window_)
+                     : rects.empty() ? 0
+                                     : SDL_UpdateWindowSurfaceRects(window_, rects.data(),
+                                                                    static_cast<int>(rects.size()));
   if (status != 0) {
     if (!failed_)
       std::fprintf(stderr, "zelvaro: window: the window surface was not shown: %s\n",
                    SDL_GetError());
     failed_ = true;
     shownOn_ = nullptr;  // the next frame goes whole
-    return 0;
+    return -1;
   }
   failed_ = false;
   shownOn_ = s;
   shownW_ = s->w;
   shownH_ = s->h;
   shownAt_ = at;
-  return pixels;
+  return 0;
 }
 
 }  // namespace zl::sdl

@@ -15,6 +15,9 @@ class SurfacePresenter final : public FramePresenter {
   bool holds(const Letterbox& at) const override;
   long show(const Image& frame, const Letterbox& at,
             const std::vector<PixelRect>* changed) override;
+  // The surface holds what is on show: each row is compared with it and only the bands of rows
+  // that differ are copied and put (a page turn leaves the header and controls as they were).
+  long showWhole(const Image& frame, const Letterbox& at) override;
   std::string name() const override { return name_; }
   bool vsync() const override { return false; }  // a framebuffer put is not synchronised
 
@@ -22,6 +25,8 @@ class SurfacePresenter final : public FramePresenter {
   SurfacePresenter(SDL_Window* window, std::string name)
       : window_(window), name_(std::move(name)) {}
   void fillAround(SDL_Surface* s, const Letterbox& at) const;
+  // Puts the whole surface or these rectangles of it; -1 when SDL refused, said once.
+  int put(SDL_Surface* s, bool whole, const std::vector<SDL_Rect>& rects, const Letterbox& at);
 
   SDL_Window* window_;
   std::string name_;

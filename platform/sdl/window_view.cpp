@@ -91,9 +91,11 @@ void WindowView::present(const DisplayObject& top, Compositor& compositor, bool 
   Compositor::Redraw plan;
   // The frame holds what is on show, the base a partial redraw paints over: only while the
   // screen holds it too. One frame, not two: a full compose always has something new to show
-  // (damage that small is redrawn in parts), so it is not compared with the last.
-  if (!force && frame_.width == fw && frame_.height == fh && presenter_->holds(at))
-    plan = compositor.plan(damage, fw, fh, b.scale);
+  // (damage that small is redrawn in parts); the presenter may still leave the rows it shares
+  // with the screen (a page turn's header and controls) where they are.
+  const bool screenHolds =
+      !force && frame_.width == fw && frame_.height == fh && presenter_->holds(at);
+  if (screenHolds) plan = compositor.plan(damage, fw, fh, b.scale);
   std::vector<PixelRect> changed;
   const bool adopted = adoptedScale_ == b.scale && frame_.width == fw && frame_.height == fh;
   adoptedScale_.reset();
@@ -112,7 +114,9 @@ void WindowView::present(const DisplayObject& top, Compositor& compositor, bool 
     ++stats_.unchanged;
     return;
   }
-  stats_.uploadedPixels += presenter_->show(frame_, at, plan.full ? nullptr : &changed);
+  stats_.uploadedPixels += !plan.full    ? presenter_->show(frame_, at, &changed)
+                           : screenHolds ? presenter_->showWhole(frame_, at)
+                                         : presenter_->show(frame_, at, nullptr);
   if (plan.full) ++stats_.full;
   shown_ = at;
   const auto t2 = std::chrono::steady_clock::now();

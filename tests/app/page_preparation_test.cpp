@@ -1,6 +1,7 @@
 // The book's neighbouring pages made ready while the window idles, on the real bundle: a turn to
 // a prepared page shapes no text and decodes no picture of its own, preparing keeps what the page
 // on show draws, and a turn or the book's end in the middle of it leaves nothing stale behind.
+// Far turns whose page is known ahead (a menu, the bookmark list, the page dialog) likewise.
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,55 @@ TEST(PagePreparation, ATurnDuringPreparationPreparesTheNewNeighboursInstead) {
   const Window::Counts back = w.counts();
   w.show(kPage - 1);
   EXPECT_GE(w.counts().layouts - back.layouts, 5u);
+}
+
+// A far turn whose page is known while its way there shows: the menu's buttons, the bookmark
+// list's rows, the number typed into the page dialog. Prepared while that shows, the turn finds
+// the page ready; unprepared, the same turn shapes its texts (the check would not pass there).
+TEST(PagePreparation, AFarTurnFindsItsPageReadyOnceItsWayThereShows) {
+  struct Case {
+    const char* what;
+    int from;
+    int marked;        // a page marked for the list, 0 for none
+    const char* open;  // what shows the way there
+    const char* go;    // the turn
+    int to;
+    bool picturesToo;  // one page prepared: its pictures fit beside the page on show's
+  };
+  const Case cases[] = {
+      {"the chapter index", 1, 0, "", "tap mcCon.clip.mcChaptersBtn.btn2\n", 6, false},
+      {"the bookmark list", kPage, 90, "tap mcCon.mcBookMe.btnBookmarks\n",
+       "tap mcCon.mcBookMe.mcWinBookList.mcCon.BarBgBookRow.btnOpen\n", 90, true},
+      {"the page dialog", kPage, 0, "tap btnPage\ntype mcPageDialog.txtPage 140\n",
+       "tap mcPageDialog.btnGo\n", 140, true},
+  };
+  for (const Case& c : cases) {
+    for (bool prepare : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (prepare ? ", prepared" : ", unprepared"));
+      Window w;
+      if (c.marked) w.app.state().arrBookMe[static_cast<size_t>(c.marked)] = true;
+      w.show(c.from);
+      w.app.run(c.open);
+      w.app.rt->advanceTo(w.app.rt->now() + 100);
+      w.draw();
+      if (prepare) w.prepareAll();
+      const Window::Counts ready = w.counts();
+      w.app.run(c.go);
+      ASSERT_EQ(w.app.page(), c.to);
+      w.app.rt->advanceTo(w.app.rt->now() + 100);
+      w.draw();
+      const Added turn = added(ready, w.counts());
+      if (prepare) {
+        // The page number's layout at most, as after a turn to a prepared neighbour.
+        EXPECT_LE(turn.layouts, 1u) << "on page " << w.app.page();
+        if (c.picturesToo) {
+          EXPECT_EQ(turn.decodes, 0);
+        }
+      } else {
+        EXPECT_GE(turn.layouts, 3u) << "on page " << w.app.page();
+      }
+    }
+  }
 }
 
 TEST(PagePreparation, TheBookGoingAwayMidPreparationEndsIt) {

@@ -1,6 +1,7 @@
 // Presenting on SDL's offscreen "dummy" video driver, through the window's surface and through a
 // renderer: a small change sends only its rectangles and leaves the rest of the screen as it
-// was, a resize sends the whole frame at its new letterbox, and what shows is always the full
+// was, a page turn composed whole sends the rows that differ from the screen, a resize sends the
+// whole frame at its new letterbox, and what shows is always the full
 // compose of the tree with black around it. The choice between the two follows ZELVARO_PRESENT.
 
 #include <SDL.h>
@@ -112,6 +113,36 @@ TEST(WindowPresent, APageNumberChangeSendsOnlyItsRectangles) {
     p.present(true);
     EXPECT_EQ(differingFromFullCompose(p), 0);
   }
+}
+
+TEST(WindowPresent, APageTurnComposedWholeSendsOnlyTheRowsThatChanged) {
+  DummyVideo video;
+  if (!video.ok) GTEST_SKIP() << "no SDL dummy video driver";
+  ShownPage p(PresentChoice::Surface);
+  ASSERT_TRUE(p.open(750, 1334));
+  p.present(true);
+  // A mark in the controls' band, which a turn does not redraw: a row compared with the screen
+  // differs there, so the row is sent again and the mark is gone.
+  scribble(p.view.window(), {5, 1300});
+  const long before = p.view.stats().uploadedPixels, full = p.view.stats().full;
+  p.app.turnTo(13);
+  p.app.rt->advanceTo(p.app.rt->now() + 100);
+  p.present(false);
+  const long sent = p.view.stats().uploadedPixels - before;
+  EXPECT_EQ(p.view.stats().full, full + 1) << "composed whole";
+  EXPECT_GT(sent, 750L * 300) << "the page's text and picture";
+  EXPECT_LT(sent, 750L * 1334) << "not the rows the turn left as they were";
+  EXPECT_EQ(sent % 750, 0) << "whole rows";
+  EXPECT_EQ(differingFromFullCompose(p), 0);
+  // Shown again unchanged and not forced: nothing differs, nothing is sent.
+  const long again = p.view.stats().uploadedPixels;
+  p.app.rt->markChanged();
+  p.present(false);
+  EXPECT_EQ(p.view.stats().uploadedPixels, again);
+  // Forced (an expose): every pixel, whatever the surface holds.
+  p.present(true);
+  EXPECT_EQ(p.view.stats().uploadedPixels - again, 750L * 1334);
+  EXPECT_EQ(differingFromFullCompose(p), 0);
 }
 
 TEST(WindowPresent, AResizeSendsTheWholeFrameAtItsNewLetterbox) {
