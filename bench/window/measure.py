@@ -1,9 +1,11 @@
 """Whole-process measurements of the window build, each beside a minimal SDL2 reference program
 (in this folder) measured in the same run:
 
-  startup   process start to first presented frame, against an empty SDL window (with a
-            renderer, and presenting through its surface) and a window whose first frame is a
-            whole stage uploaded as a texture; runs spaced apart and taking turns at going first
+  startup   process start to its first frame drawn on the X screen (DAMAGE on the root
+            window; the first frame's log line where the server has no DAMAGE), against an empty
+            SDL window (with a renderer, and presenting through its surface) and a window whose
+            first frame is a whole stage uploaded as a texture; runs spaced apart and taking
+            turns at going first
   idle      wake-ups per second (context switches of all threads) on the start screen, on a
             still page and on a page whose recitation was stopped, against an empty SDL window
             waiting on events
@@ -117,18 +119,62 @@ def time_to_first_frame(args, env=None, stop=False):
     return ms
 
 
+def time_to_first_damage(screen, args, env=None):
+    """Process start to the last rectangle of the first frame the X server draws for it. The
+    program stays until it is measured (its window going would be drawn too). A window with a
+    renderer is drawn once as it maps (its background, before the GL driver has loaded) and
+    again with its first frame; no program here draws anything after its first frame until it
+    is told to, so that frame is the last one drawn before the screen is still."""
+    procs = []
+
+    def launch():
+        screen.settle(0.05)
+        t = time.perf_counter()
+        procs.append(subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL, env=env))
+        return t
+
+    try:
+        # Nothing else draws meanwhile: the first frame is followed by half a second of quiet.
+        sent, drawn = screen.timed(launch, quiet_s=0.5, timeout_s=10)
+    finally:
+        for p in procs:
+            p.terminate()  # SDL turns SIGTERM into a quit
+            p.stdin.close()
+            p.wait()
+    frames = []
+    while drawn:
+        frames.append(xdamage.first_frame(drawn))
+        drawn = drawn[len(frames[-1]):]
+    if not frames:
+        raise RuntimeError("nothing drawn by " + args[0])
+    return (frames[-1][-1].t - sent) * 1000
+
+
 def startup(exe, bundle, work, runs=8, gap_s=1.0):
     env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    try:
+        screen = xdamage.Screen()
+    except OSError as e:
+        print("startup: %s; timed to the first frame's log line instead" % e)
+        screen = None
+
+    def timed(args, env=None, quits=False, stop=False):
+        """`quits`: an empty window, which stays to be measured only when told (--stay)."""
+        if screen:
+            return time_to_first_damage(screen, list(args) + (["--stay"] if quits else []), env)
+        return time_to_first_frame(args, env, stop)
+
     # The empty window presents a cleared frame; any window that shows a picture of its own also
     # creates a texture, uploads it and draws it, which with a software GL costs about as much
-    # again as the clear (the shader for textured drawing is compiled on first use).
+    # again as the clear (the shader for textured drawing is compiled on first use). Each is
+    # timed to the pixels the X server drew for its first frame where it reports them (DAMAGE).
     programs = {
-        "empty": lambda: time_to_first_frame([build_reference(work, "empty_window")]),
-        "surface": lambda: time_to_first_frame([build_reference(work, "empty_window"),
-                                                "--surface"]),
-        "texture": lambda: time_to_first_frame([build_reference(work, "full_redraw_window")],
-                                               stop=True),
-        "zelvaro": lambda: time_to_first_frame(
+        "empty": lambda: timed([build_reference(work, "empty_window")], quits=True),
+        "surface": lambda: timed([build_reference(work, "empty_window"), "--surface"],
+                                 quits=True),
+        "texture": lambda: timed([build_reference(work, "full_redraw_window")], stop=True),
+        "zelvaro": lambda: timed(
             [exe, "--bundle", bundle, "--data-dir", os.path.join(work, "data"), "--verbose",
              "--script", "-"], env),
     }
@@ -153,8 +199,12 @@ def startup(exe, bundle, work, runs=8, gap_s=1.0):
              med["zelvaro"] / med["empty"], pairs("empty"), med["zelvaro"] / med["texture"],
              pairs("texture")))
     print("startup: empty SDL window presenting through its surface (no renderer) %.1f ms; "
-          "against it: ratio of medians %.2f, median of pair ratios %.2f"
-          % (med["surface"], med["zelvaro"] / med["surface"], pairs("surface")))
+          "against it: ratio of medians %.2f, median of pair ratios %.2f (%s)"
+          % (med["surface"], med["zelvaro"] / med["surface"], pairs("surface"),
+             "process start to the first frame drawn, as the X server reports it" if screen else
+             "process start to the first frame's log line"))
+    if screen:
+        screen.close()
 
 
 def context_switches(pid):
