@@ -58,10 +58,11 @@ SegmentClip::SegmentClip(Runtime& rt, const SymbolDef& symbol, AppState& app, co
     for (const SegmentEnd& e : ends_) taken = taken || e.frame == f;
     if (!taken) addFrameScript(f, [this] { markLine(); });
   }
-  // Stops, and resumes within a line, are caught on the next tick; a still clip with no mark
-  // has nothing to do.
+  // Stops, and resumes within a line, are caught on the next tick; while the band shows the
+  // line being played there is nothing to do (a line's first frame has its own action).
   rt.addEnterFrame(
-      *this, "markLine", [this] { markLine(); }, [this] { return isPlaying() || marked_.get(); });
+      *this, "markLine", [this] { markLine(); },
+      [this] { return (isPlaying() ? lineAt(currentFrame()) : 0) != markedLine_; });
 }
 
 SegmentClip::~SegmentClip() {

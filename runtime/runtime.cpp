@@ -1,6 +1,7 @@
 #include "runtime/runtime.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -113,8 +114,60 @@ std::unique_ptr<DisplayObject> Runtime::create(const SymbolDef& symbol) {
 
 // ---- clock, ticks and timers ----
 
-double Runtime::nextTickTime() const {
-  return static_cast<double>(ticks_ + 1) * 1000.0 / doc_.frameRate;
+double Runtime::nextTickTime() const { return tickTime(ticks_ + 1); }
+
+double Runtime::tickTime(long tick) const {
+  return static_cast<double>(tick) * 1000.0 / doc_.frameRate;
+}
+
+long Runtime::firstTickAtOrAfter(double ms) const {
+  long tick = ticks_ + 1;
+  const double at = std::ceil(ms * doc_.frameRate / 1000.0);
+  if (at >= 1e15) return static_cast<long>(1e15);  // an absurd length: never, in effect
+  if (at > static_cast<double>(tick)) tick = static_cast<long>(at);
+  // The division may round either way by a step.
+  while (tick > ticks_ + 1 && tickTime(tick - 1) >= ms) --tick;
+  while (tickTime(tick) < ms) ++tick;
+  return tick;
+}
+
+namespace {
+std::vector<int> marksOf(const SymbolDef& s) {
+  std::vector<int> marks;
+  for (const Placement& p : s.placements()) {
+    marks.push_back(p.first);
+    marks.push_back(p.last + 1);
+  }
+  for (const FrameLabel& l : s.clip().labels) marks.push_back(l.frame);
+  marks.insert(marks.end(), s.clip().stops.begin(), s.clip().stops.end());
+  std::sort(marks.begin(), marks.end());
+  marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+  return marks;
+}
+
+int firstAfter(const std::vector<int>& marks, int frame, int none) {
+  auto it = std::upper_bound(marks.begin(), marks.end(), frame);
+  return it == marks.end() ? none : *it;
+}
+}  // namespace
+
+int Runtime::nextMarkedFrame(const SymbolDef& s, int frame) const {
+  const int none = s.frames + 1;
+  const auto i = static_cast<size_t>(s.index);
+  if (s.index < 0 || i >= doc_.symbolCount() || &doc_.symbolAt(i) != &s)
+    return firstAfter(marksOf(s), frame, none);  // a symbol made alone: rare, not kept
+  if (marks_.size() < doc_.symbolCount()) marks_.resize(doc_.symbolCount());
+  if (!marks_[i]) marks_[i] = std::make_unique<std::vector<int>>(marksOf(s));
+  return firstAfter(*marks_[i], frame, none);
+}
+
+long Runtime::quietTicks(const Clip& c) const {
+  const int frame = c.currentFrame();
+  // Past the last frame the clip wraps to frame 1, which always counts as a change.
+  int next = nextMarkedFrame(c.symbol(), frame);
+  if (auto a = c.actions_.upper_bound(frame); a != c.actions_.end())
+    next = std::min(next, a->first);
+  return std::max(1, next - frame);
 }
 
 bool Runtime::ticksWanted() const {
@@ -125,7 +178,19 @@ bool Runtime::ticksWanted() const {
 }
 
 double Runtime::nextDue() const {
-  double due = ticksWanted() ? nextTickTime() : std::numeric_limits<double>::infinity();
+  double due = std::numeric_limits<double>::infinity();
+  if (enterFrame_.any([](const EnterFrame& e) { return !e.wanted || e.wanted(); })) {
+    due = nextTickTime();
+  } else {
+    long tick = std::numeric_limits<long>::max();
+    for (const PlayEntry& e : playing_)
+      if (e.clip && e.clip->isPlaying() && e.clip->onStage())
+        tick = std::min(tick, ticks_ + quietTicks(*e.clip));
+    // What follows a sound's end (the Play button shown again) hears it on the next tick.
+    if (const double end = sound_.nextEnd(now_); std::isfinite(end))
+      tick = std::min(tick, firstTickAtOrAfter(end));
+    if (tick != std::numeric_limits<long>::max()) due = tickTime(tick);
+  }
   for (const Timer& t : timers_) due = std::min(due, t.due);
   return due;
 }
@@ -152,6 +217,9 @@ void Runtime::advanceTo(double ms) {
       while (lastAt < 1e15 && static_cast<double>(last + 1) * 1000.0 / doc_.frameRate <= until)
         ++last;
       while (last > ticks_ && static_cast<double>(last) * 1000.0 / doc_.frameRate > until) --last;
+      // A library sound's end makes its tick one that runs: what follows the end hears it there.
+      if (const double end = sound_.nextEnd(now_); std::isfinite(end))
+        last = std::min(last, firstTickAtOrAfter(end) - 1);
       ticks_ = std::max(ticks_ + 1, last);
       now_ = std::max(now_, static_cast<double>(ticks_) * 1000.0 / doc_.frameRate);
       continue;

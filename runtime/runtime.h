@@ -73,9 +73,13 @@ class Runtime : public Lifetime {
   long tickCount() const { return ticks_; }
   void advanceTo(double ms);  // runs every tick and timer due up to ms, in due order
   void advanceFrames(int n);  // exactly n ticks, the clock moving to each
-  // The earliest tick or timer that can change anything: ticks count only while a clip on the
-  // stage plays or an enter-frame listener lives; with neither and no timer, infinity, so a
-  // platform may sleep until input. Ticks skipped meanwhile are still counted by advanceTo.
+  // The earliest tick or timer that can change anything, so a platform may sleep until then:
+  // the next tick while an enter-frame listener has work; else the tick on which a clip playing
+  // on the stage enters a frame that does more than count (an action, a stop, a label, a child
+  // placed or taken off, the wrap to frame 1), or the first tick after a library sound ends;
+  // with none of these and no timer, infinity. The quiet ticks between (a narration's frames)
+  // are still run by advanceTo when it passes them, frame for frame, and ticks skipped while
+  // nothing plays are still counted.
   double nextDue() const;
   bool ticksWanted() const;
 
@@ -206,6 +210,10 @@ class Runtime : public Lifetime {
   void failed(const std::exception& e);
   void fireTimer();
   double nextTickTime() const;
+  double tickTime(long tick) const;
+  long firstTickAtOrAfter(double ms) const;
+  long quietTicks(const Clip& c) const;  // until the tick that enters a frame doing more
+  int nextMarkedFrame(const SymbolDef& s, int frame) const;
   void dispatchPointer(const char* type, DisplayObject* target, double x, double y);
   void runKeyed(const OwnerKeyedList<std::function<void()>>& list);
 
@@ -225,6 +233,9 @@ class Runtime : public Lifetime {
   FramePreparation preparation_{doc_};
   ClassRegistry classes_;
   std::vector<const ClassFactory*> factoryOf_;  // by the document's symbol index
+  // By the document's symbol index, made when first asked: the frames where entering does more
+  // than count (a placement begins or ends, a label, a stop), sorted.
+  mutable std::vector<std::unique_ptr<std::vector<int>>> marks_;
   Services services_;
   TextEngine* text_ = nullptr;
   std::unique_ptr<TextEngine> ownText_;  // only when no platform gave one

@@ -49,8 +49,8 @@ void Zelvaro::dilayCall() {
   listen(child("btnPlay"), ev::Tap, *this, "playPageSound", &Zelvaro::playPageSound);
   // Reopened past page 1 (the place kept): the buttons follow the page, not page 1.
   if (Clip* b = book(); b && b->currentFrame() != 1) manageNP();
-  // -1 until first shown. A title sound ends by the clock alone, so ticks stay due while
-  // anything sounds.
+  // -1 until first shown. Work only when the sound state differs from what is shown: a title
+  // sound ends by the clock alone, and the runtime makes the tick after its end due.
   auto shown = std::make_shared<int>(-1);
   // The controls are new on each entry to "main": so is what they were last shown as.
   runtime().removeEnterFrame(*this, "showSoundState");
@@ -64,7 +64,7 @@ void Zelvaro::dilayCall() {
       },
       [this, shown] {
         const int sounding = runtime().sound().anyAudible() ? 1 : 0;
-        return sounding == 1 || sounding != *shown;
+        return sounding != *shown;
       });
 }
 

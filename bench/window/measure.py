@@ -22,13 +22,18 @@
             besides) and a window that shows one whole frame through a texture
   sync      where a long narration's sound ends against its end frame (ZELVARO_SYNC_MINUTES,
             default 10, of real time)
+  narration CPU while a page's narration plays, against a window playing the same PCM (decoded
+            beforehand, held in memory) on the same audio driver; runs alternate, each over the
+            same wall time, with the wake-ups of the main and decode threads
 
 Usage: python3 bench/window/measure.py EXE BUNDLE [startup|idle|pageturn|latency|memory|sync ...]
 ZELVARO_TURN_ROUNDS (default 3) and ZELVARO_TURN_COUNT (12) set pageturn's rounds and turns a run;
 ZELVARO_TURN_KINDS (words of the kinds' names, comma-separated: "prepared,dialog") picks kinds.
+narration's runs of each program: ZELVARO_NARRATION_RUNS (default 5).
 Runs itself under xvfb-run when there is no display. Prints one line per figure."""
 
 import glob
+import json
 import os
 import re
 import shutil
@@ -693,6 +698,97 @@ def sync(exe, bundle, work):
                                                               256 * 1000.0 / 48000))
 
 
+def thread_stats(pid):
+    """{thread id: (name, ns on a CPU, context switches)} of every thread of the process."""
+    out = {}
+    for task in glob.glob("/proc/%d/task/*" % pid):
+        try:
+            with open(task + "/comm") as f:
+                name = f.read().strip()
+            with open(task + "/schedstat") as f:
+                ns = int(f.read().split()[0])
+            switches = 0
+            with open(task + "/status") as f:
+                for line in f:
+                    if "ctxt_switches" in line:
+                        switches += int(line.split()[1])
+            out[int(os.path.basename(task))] = (name, ns, switches)
+        except (OSError, ValueError, IndexError):
+            pass  # a thread that ended meanwhile
+    return out
+
+
+def cpu_over(pid, seconds):
+    """Share of one core the process used over `seconds` of wall time, and wake-ups per second
+    of its main thread and of its decode thread (None without one)."""
+    t0, a = time.perf_counter(), thread_stats(pid)
+    time.sleep(seconds)
+    b, wall = thread_stats(pid), time.perf_counter() - t0
+    cpu = sum(ns - a.get(tid, (name, 0, 0))[1] for tid, (name, ns, _) in b.items()) / 1e9 / wall
+
+    def wakes(pick):
+        tids = [tid for tid, (name, _, _) in b.items() if pick(tid, name)]
+        if not tids:
+            return None
+        return sum(b[t][2] - a.get(t, (None, 0, 0))[2] for t in tids) / wall
+    return cpu, wakes(lambda tid, name: tid == pid), wakes(lambda tid, name: name == "zl-decode")
+
+
+def narration_stream(bundle, cls):
+    with open(os.path.join(bundle, "document.json")) as f:
+        doc = json.load(f)
+    for sym in doc["symbols"]:
+        if sym["class"] == cls and "stream" in sym:
+            return os.path.join(bundle, sym["stream"]["file"])
+    return None
+
+
+def narration(exe, bundle, work, seconds=30):
+    """The first page narration that waits for Play, played from Play for `seconds`; the
+    reference plays that narration's file, decoded to the mixer's format beforehand.
+    ZELVARO_NARRATION_RUNS (default 5) runs of each."""
+    runs = int(os.environ.get("ZELVARO_NARRATION_RUNS", "5"))
+    pcm = os.path.join(work, "narration.raw")
+    env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=os.path.join(work, "ref.raw"))
+
+    def app():
+        s = Session(exe, bundle, work, verbose=False)
+        try:
+            if not open_narration_page(s):
+                raise RuntimeError("no narration page reached")
+            cls = s.get("mcCon.mcSound0")["class"]
+            if not os.path.exists(pcm):
+                subprocess.check_call(["opusdec", "--quiet", "--rate", "48000", "--float",
+                                       "--force-stereo", narration_stream(bundle, cls), pcm])
+            s.send("tap btnPlay")
+            s.wait(1000)
+            s.send("wait %d" % ((seconds + 2) * 1000))  # the driver reads nothing meanwhile
+            time.sleep(0.5)
+            fig = cpu_over(s.proc.pid, seconds)
+            if not s.get("mcCon.mcSound0").get("playing"):
+                raise RuntimeError("the narration ended before the measurement did")
+            return fig
+        finally:
+            s.close()
+
+    def reference():
+        return with_reference("pcm_player", work, lambda p: cpu_over(p.pid, seconds), [pcm],
+                              env=env, settle_s=1.5)
+
+    app()  # warms the caches, and decodes the reference's PCM
+    figures = {"zelvaro": [], "reference": []}
+    for i in range(runs):
+        for name in (["zelvaro", "reference"] if i % 2 == 0 else ["reference", "zelvaro"]):
+            figures[name].append(app() if name == "zelvaro" else reference())
+    z, r = figures["zelvaro"], figures["reference"]
+    cz, cr = statistics.median(f[0] for f in z), statistics.median(f[0] for f in r)
+    print("narration: CPU while narrating, medians of %d runs of %d s taking turns: zelvaro "
+          "%.3f %% of a core, the PCM player %.3f %%, ratio %.2f; wake-ups per second: zelvaro's "
+          "main thread %.1f, its decode thread %.1f, the player's main thread %.1f"
+          % (runs, seconds, 100 * cz, 100 * cr, cz / cr, statistics.median(f[1] for f in z),
+             statistics.median(f[2] or 0 for f in z), statistics.median(f[1] for f in r)))
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__)
@@ -702,7 +798,7 @@ def main():
                                 sys.executable] + sys.argv)
     exe, bundle = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     measures = {"startup": startup, "idle": idle, "pageturn": pageturn, "latency": latency,
-                "memory": memory, "sync": sync}
+                "memory": memory, "sync": sync, "narration": narration}
     for name in sys.argv[3:] or list(measures):
         with tempfile.TemporaryDirectory(prefix="zelvaro-bench-") as work:
             measures[name](exe, bundle, work)

@@ -308,9 +308,9 @@ double WindowApp::waitBudgetMs(std::optional<double> deadline) const {
   // A glide or fade moves at every refresh, not at the document's frame rate: a refresh after
   // the last animated pass began, not after it ended, or drawing time would slow every glide.
   if (rt_->animating()) budget = std::min(budget, lastAnimatedPassMs_ + refreshMs_ - now);
-  // A sound on its own (a library sound, no clip playing) is followed at the frame rate, and a
-  // device still to play its first buffer is watched closely: the clock waits for it.
-  if (mixer_->audible()) budget = std::min(budget, 1000.0 / rt_->document().frameRate);
+  // A sound plays on by itself: the mixer places it by the audio clock, and the runtime says
+  // when what it shows must change. A device still to play its first buffer is watched
+  // closely: the clock waits for it.
   if (clock_.awaitingDevice()) budget = std::min(budget, 2.0);
   // A device left open after the sound ended closes on time.
   if (audio_->isOpen() && !mixer_->audible())
@@ -508,9 +508,10 @@ void WindowApp::syncSound() {
   const double now = monoMs();
   const bool audible = mixer_->audible();
   if (audible && !wasAudible_) audibleSinceNs_ = monoNs();
+  // No pass is made while a sound plays on alone: the silence counts from the pass that finds it.
+  if (audible || wasAudible_) lastAudibleMs_ = now;
   wasAudible_ = audible;
   if (audible) {
-    lastAudibleMs_ = now;
     if (!audio_->isOpen() && audio_->open()) clock_.deviceOpened(now);
   } else if (audio_->isOpen() && now - lastAudibleMs_ > audioIdleCloseMs_) {
     // Long silent: the device's thread would wake every buffer for nothing.

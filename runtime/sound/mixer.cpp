@@ -1,5 +1,9 @@
 #include "runtime/sound/mixer.h"
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <pthread.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -135,7 +139,7 @@ void Mixer::update(const std::vector<VoiceRequest>& requests, std::optional<doub
     voices_.swap(next);
     work = hasWork();
   }
-  // Called every pass of the window's loop: the decode thread is woken only for work.
+  // The decode thread is woken only for a seek or a ring that is half empty.
   if (work) wake_.notify_one();
 }
 
@@ -202,7 +206,7 @@ void Mixer::render(float* out, int frames) {
       }
       v.consume(n);
       if (n > 0) sounding = true;
-      if (!v.eof && v.count < kRingFrames * 3 / 4) wake = true;
+      if (!v.eof && v.count <= kRingFrames - kRefillFrames) wake = true;
     }
     rendered_ += frames;
     lastRenderNs_ = now;
@@ -246,7 +250,8 @@ int64_t Mixer::soundStartedNs() const {
 bool Mixer::hasWork() const {
   return std::any_of(voices_.begin(), voices_.end(), [](const auto& v) {
     if (v->busy || v->state == Voice::State::Broken) return false;
-    return v->state == Voice::State::Pending || (!v->eof && v->count <= kRingFrames - kChunkFrames);
+    return v->state == Voice::State::Pending ||
+           (!v->eof && v->count <= kRingFrames - kRefillFrames);
   });
 }
 
@@ -329,6 +334,9 @@ void Mixer::finishJob(const Job& job) {
 }
 
 void Mixer::workerLoop() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  pthread_setname_np(pthread_self(), "zl-decode");  // told apart in /proc and by profilers
+#endif
   std::unique_lock<std::mutex> lk(mutex_);
   while (!quit_) {
     Job job;

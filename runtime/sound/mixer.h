@@ -37,6 +37,9 @@ class Mixer {
   static constexpr int64_t kResyncFrames = 3000;  // 62.5 ms
   static constexpr int kRingFrames = 12288;       // decoded ahead per voice, 256 ms
   static constexpr int kChunkFrames = 960;        // one decode step, an Opus frame of 20 ms
+  // The decode thread is woken once a ring has room for this much and then fills it whole, so
+  // a voice playing on wakes it about 8 times a second, whatever the main thread does.
+  static constexpr int kRefillFrames = kRingFrames / 2;
 
   enum class Threading {
     Worker,  // decoding on the mixer's own thread

@@ -1,6 +1,7 @@
 #include "runtime/sound/sound_model.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "runtime/runtime.h"
 
@@ -67,6 +68,13 @@ bool SoundModel::anyAudible() const {
   double now = rt_.now();
   return std::any_of(channels_.begin(), channels_.end(),
                      [now](const auto& c) { return c->playing(now); });
+}
+
+double SoundModel::nextEnd(double nowMs) const {
+  double end = std::numeric_limits<double>::infinity();
+  for (const auto& c : channels_)
+    if (c->playing(nowMs)) end = std::min(end, c->endMs());
+  return end;
 }
 
 }  // namespace zl

@@ -20,7 +20,8 @@ class SoundChannel {
       : linkage_(std::move(linkage)), file_(std::move(file)), start_(startMs), length_(lengthMs) {}
   const std::string& linkage() const { return linkage_; }
   const std::string& file() const { return file_; }
-  bool playing(double nowMs) const { return !stopped_ && nowMs < start_ + length_; }
+  bool playing(double nowMs) const { return !stopped_ && nowMs < endMs(); }
+  double endMs() const { return start_ + length_; }
   double positionSeconds(double nowMs) const { return (nowMs - start_) / 1000.0; }
   void stop() { stopped_ = true; }
 
@@ -57,6 +58,8 @@ class SoundModel {
   std::vector<StreamState> streams() const;  // every clip with a stream, in creation order
   std::vector<ChannelState> channels() const;
   bool anyAudible() const;
+  // When the first library sound still playing at nowMs ends; infinity when none plays.
+  double nextEnd(double nowMs) const;
 
  private:
   Runtime& rt_;

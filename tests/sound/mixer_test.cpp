@@ -371,6 +371,32 @@ TEST(MixerThreads, WorkerSleepsWhileNoVoiceNeedsDecoding) {
   EXPECT_EQ(settledWakeups(m), filled);
 }
 
+// A voice playing on wakes the decoder once its ring is half empty, however often the main
+// thread updates: here as a window ticking at 24 frames a second would, over a second of sound.
+TEST(MixerThreads, APlayingVoiceWakesTheWorkerPerRefillNotPerUpdate) {
+  REQUIRE_FIXTURES();
+  const std::string tones = dir + "/tones.opus";
+  Mixer m;
+  m.update({{&kClip, tones, 0.25, true}});
+  const long started = settledWakeups(m);
+  std::vector<float> buf(512);
+  const int64_t from = m.renderedFrames();
+  int updates = 0;
+  while (m.renderedFrames() - from < kRate) {
+    m.render(buf.data(), 256);
+    const int64_t played = m.renderedFrames() - from;
+    if (played >= int64_t(updates + 1) * kRate / 24) {
+      ++updates;
+      m.update({{&kClip, tones, 0.25 + double(played) / kRate, true}});
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const long woken = settledWakeups(m) - started;
+  EXPECT_EQ(updates, 24);
+  EXPECT_GE(woken, 4) << "the ring was refilled as it played";
+  EXPECT_LE(woken, kRate / Mixer::kRefillFrames + 3) << "woken by the updates";
+}
+
 TEST(MixerClockTest, AudioPlayedFramesInterpolateWithinOneBuffer) {
   Mixer m(Mixer::Threading::Manual);
   EXPECT_FALSE(m.playedFrames(0).has_value());
