@@ -719,19 +719,25 @@ def thread_stats(pid):
 
 
 def cpu_over(pid, seconds):
-    """Share of one core the process used over `seconds` of wall time, and wake-ups per second
-    of its main thread and of its decode thread (None without one)."""
+    """Share of one core the process used over `seconds` of wall time, wake-ups per second of
+    its main thread and of its decode thread (None without one), and the share by thread name
+    (the main thread as "main")."""
     t0, a = time.perf_counter(), thread_stats(pid)
     time.sleep(seconds)
     b, wall = thread_stats(pid), time.perf_counter() - t0
-    cpu = sum(ns - a.get(tid, (name, 0, 0))[1] for tid, (name, ns, _) in b.items()) / 1e9 / wall
+    share = {}
+    for tid, (name, ns, _) in b.items():
+        key = "main" if tid == pid else name
+        share[key] = share.get(key, 0) + (ns - a.get(tid, (name, 0, 0))[1]) / 1e9 / wall
+    cpu = sum(share.values())
 
     def wakes(pick):
         tids = [tid for tid, (name, _, _) in b.items() if pick(tid, name)]
         if not tids:
             return None
         return sum(b[t][2] - a.get(t, (None, 0, 0))[2] for t in tids) / wall
-    return cpu, wakes(lambda tid, name: tid == pid), wakes(lambda tid, name: name == "zl-decode")
+    return (cpu, wakes(lambda tid, name: tid == pid),
+            wakes(lambda tid, name: name == "zl-decode"), share)
 
 
 def narration_stream(bundle, cls):
@@ -787,6 +793,12 @@ def narration(exe, bundle, work, seconds=30):
           "main thread %.1f, its decode thread %.1f, the player's main thread %.1f"
           % (runs, seconds, 100 * cz, 100 * cr, cz / cr, statistics.median(f[1] for f in z),
              statistics.median(f[2] or 0 for f in z), statistics.median(f[1] for f in r)))
+
+    def split(runs):
+        names = sorted({n for f in runs for n in f[3]})
+        return ", ".join("%s %.3f %%" % (n, 100 * statistics.median(f[3].get(n, 0) for f in runs))
+                         for n in names)
+    print("narration: by thread, medians: zelvaro %s; the PCM player %s" % (split(z), split(r)))
 
 
 def main():
