@@ -82,6 +82,12 @@ EMSCRIPTEN_KEEPALIVE int zl_start(int verbose) {
 }
 
 EMSCRIPTEN_KEEPALIVE double zl_step(double nowMs) { return app ? app->step(nowMs) : -1; }
+EMSCRIPTEN_KEEPALIVE void zl_after_frame() {
+  if (app) app->afterFrame();
+}
+EMSCRIPTEN_KEEPALIVE int zl_prepare(int picturesComing) {
+  return app && app->prepare(picturesComing != 0) ? 1 : 0;
+}
 EMSCRIPTEN_KEEPALIVE void zl_resize(int w, int h) {
   if (app) app->resize(w, h);
 }
@@ -107,8 +113,16 @@ EMSCRIPTEN_KEEPALIVE void zl_audio_stopped() {
 EMSCRIPTEN_KEEPALIVE int zl_wants_audio() { return app && app->wantsAudio() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int zl_wants_text() { return app && app->wantsText() ? 1 : 0; }
 
-// The frame: changed since it was last shown, its RGBA bytes and its place in the canvas.
-EMSCRIPTEN_KEEPALIVE int zl_frame_changed() { return app && app->frameChanged() ? 1 : 0; }
+// The frame: the rectangles of it changed since it was last shown (their count, then each one's
+// x, y, width and height in frame pixels), its RGBA bytes and its place in the canvas.
+EMSCRIPTEN_KEEPALIVE int zl_frame_changed() {
+  return app ? static_cast<int>(app->frameToPut().size()) : 0;
+}
+EMSCRIPTEN_KEEPALIVE int zl_frame_rect(int i, int what) {
+  if (!app || i < 0 || static_cast<size_t>(i) >= app->frameToPut().size()) return 0;
+  const zl::PixelRect& r = app->frameToPut()[static_cast<size_t>(i)];
+  return what == 0 ? r.x : what == 1 ? r.y : what == 2 ? r.width : r.height;
+}
 EMSCRIPTEN_KEEPALIVE void zl_frame_shown() {
   if (app) app->frameShown();
 }

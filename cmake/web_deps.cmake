@@ -33,5 +33,10 @@ set_property(TARGET PkgConfig::OPUSFILE APPEND PROPERTY
 zelvaro_web_lib(pugixml::pugixml pugixml)
 
 # The runtime reports bad content by exceptions; Emscripten would otherwise abort on a throw.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# WebAssembly's own exceptions cost nothing until one is thrown; Emscripten's JavaScript ones
+# sent every call that might throw through JavaScript and back (a fifth of a page turn).
+# SIMD lets the pixel loops work on four pixels at once. Every browser that runs the page at
+# all has both (its loader needs DecompressionStream, which came after them); the page says so
+# where one is missing.
+add_compile_options(-fwasm-exceptions -msimd128)
+add_link_options(-fwasm-exceptions -msimd128)

@@ -9,6 +9,13 @@ target_link_options(zelvaro_web PRIVATE
   -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,UTF8ToString,stringToUTF8,lengthBytesUTF8
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -sINVOKE_RUN=0 -sENVIRONMENT=web)
+# For a CPU profile in the browser (bench/web/measure.mjs profile): the functions' names kept.
+option(ZELVARO_WEB_PROFILE "Keep the web module's function names, for profiling" OFF)
+set(WEB_SITE_NAMES)
+if(ZELVARO_WEB_PROFILE)
+  target_link_options(zelvaro_web PRIVATE --profiling-funcs)
+  set(WEB_SITE_NAMES --keep-names)
+endif()
 
 set(WEB_SITE ${CMAKE_BINARY_DIR}/site)
 file(GLOB WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/site/*)
@@ -17,7 +24,7 @@ add_custom_command(
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/platform/web/make_site.py
           --page ${CMAKE_SOURCE_DIR}/platform/web/site --module $<TARGET_FILE_DIR:zelvaro_web>
           --bundle ${BUNDLE_DIR} --sources ${CMAKE_SOURCE_DIR} --work ${CMAKE_BINARY_DIR}/site-work
-          --out ${WEB_SITE}
+          --out ${WEB_SITE} ${WEB_SITE_NAMES}
   DEPENDS zelvaro_web ${WEB_PAGE_FILES} ${CMAKE_SOURCE_DIR}/platform/web/make_site.py
           ${CMAKE_SOURCE_DIR}/tools/subset_fonts.py
           ${BUNDLE_DIR}/document.json

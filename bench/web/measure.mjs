@@ -1,10 +1,20 @@
-// Start-up, first fetch, page turns and memory of the web app in headless Chromium with a
-// phone's profile, against an empty page that fetches and compiles the same module.
+// The web app in headless Chromium with a phone's profile (393 by 851 CSS pixels at 2.75, touch)
+// against a reference page that fetches and holds the same module and redraws the same canvas.
 //
-// Usage: node bench/web/measure.mjs [SITE] [RUNS] [slow]   (from the project; needs tests/web's
-// node_modules: cd tests/web && npm ci). Each run is a fresh browser profile, so nothing is
-// cached; the app and the reference alternate. With `slow`, the network is a weak phone link
-// (1.6 Mbit/s down, 750 kbit/s up, 150 ms round trip, Chromium's emulation).
+// Usage: node bench/web/measure.mjs [SITE] [RUNS] [WHAT...]   (from the project; needs tests/web's
+// node_modules: cd tests/web && npm ci). WHAT is any of:
+//   startup  first frame, bytes before it, the progress screen (default with turns)
+//   turns    page turns and the renderer's memory with the CPU throttled 4 times (default)
+//   slow     the network a weak phone link for startup (1.6 Mbit/s down, 150 ms round trip)
+//   profile  a CPU profile of the app's turns in the first run: the functions with the most
+//            samples (build with -DZELVARO_WEB_PROFILE=ON for the module's function names)
+// Each run is a fresh browser profile, so nothing is cached; the app and the reference alternate,
+// each going first in turn, and the figures are medians over the runs.
+//
+// Both sides are timed the same way, by code the bench puts into each page before its own: from
+// the release's event (its timeStamp, when the browser took the touch) to the end of the task in
+// which the first putImageData after it ran, which is the frame that shows it (both put inside an
+// animation frame's callback, so the canvas is painted in that task).
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -16,16 +26,24 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const require = createRequire(path.join(here, '../../tests/web/package.json'));
 const puppeteer = require('puppeteer-core');
 const site = path.resolve(process.argv[2] || path.join(here, '../../build-web/site'));
-const runs = Number(process.argv[3] || 5);
-const slow = process.argv[4] === 'slow';
+const runs = Number(process.argv[3] || 3);
+const words = new Set(process.argv.slice(4));
+const slow = words.has('slow');
+const wantProfile = words.has('profile');
+const doStartup = words.has('startup') || !words.has('turns');
+const doTurns = words.has('turns') || !words.has('startup');
+const TURNS = 30;
+const THROTTLE = 4;
+const BETWEEN_TURNS_MS = 1000;  // a reader looks at a page before turning it
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 
-const TYPES = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.wasm': 'application/wasm', '.json': 'application/json' };
+const TYPES = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.json': 'application/json', '.png': 'image/png', '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json' };
 let log = [];
 const server = http.createServer((req, res) => {
-  let p = new URL(req.url, 'http://x').pathname;
+  let p = decodeURIComponent(new URL(req.url, 'http://x').pathname);
   if (p.endsWith('/')) p += 'index.html';
-  const file = p === '/empty.html' ? path.join(here, 'empty.html') : path.join(site, path.normalize(p));
+  const file = p === '/reference.html' ? path.join(here, 'reference.html') : path.join(site, path.normalize(p));
   fs.readFile(file, (err, data) => {
     if (err) return res.writeHead(404).end();
     log.push({ path: p, bytes: data.length });
@@ -39,19 +57,40 @@ const args = ['--disable-gpu', '--no-first-run', '--disable-background-networkin
 if (process.getuid?.() === 0) args.push('--no-sandbox');
 const phone = { width: 393, height: 851, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true };
 
-async function withPage(fn) {
+// Put into both pages before their own scripts: the release's time, and the first put after it
+// with the end of its task; every put's pixels (a dirty rectangle's, or the whole image's).
+const instrument = () => {
+  const t = (window.benchTurns = { input: 0, waiting: false, turns: [], pixels: 0 });
+  addEventListener('pointerup', e => { t.input = e.timeStamp; t.waiting = true; }, true);
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (img, x, y, dx, dy, dw, dh) {
+    put.apply(this, arguments);
+    t.pixels += arguments.length >= 7 ? Math.max(0, dw) * Math.max(0, dh) : img.width * img.height;
+    if (!t.waiting) return;
+    t.waiting = false;
+    const turn = { input: t.input, put: performance.now(), shown: 0 };
+    t.turns.push(turn);
+    const ch = new MessageChannel();
+    ch.port1.onmessage = () => { turn.shown = performance.now(); };
+    ch.port2.postMessage(0);
+  };
+};
+
+async function withPage(fn, throttle) {
   const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args,
     userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'zelvaro-bench-')) });
   try {
     const page = await browser.newPage();
     await page.setViewport(phone);
-    if (slow) {
-      const cdp = await page.createCDPSession();
+    await page.evaluateOnNewDocument(instrument);
+    const cdp = await page.createCDPSession();
+    if (slow && !throttle) {
       await cdp.send('Network.enable');
       await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150,
         downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
     }
-    return await fn(page);
+    if (throttle) await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+    return await fn(page, cdp, browser);
   } finally {
     await browser.close();
   }
@@ -67,57 +106,140 @@ async function waitFor(page, expr, ms = 30000) {
   throw new Error('timed out: ' + expr);
 }
 
-const median = a => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
-const startCost = [], app = [], empty = [], fetched = [], emptyFetched = [], progressAt = [], turns = [], memory = [];
-for (let i = 0; i < runs; i++) {
-  const order = i % 2 ? ['empty', 'app'] : ['app', 'empty'];
-  for (const which of order) {
-    if (which === 'empty') {
-      log = [];
-      empty.push(await withPage(async page => {
-        await page.goto(origin + '/empty.html');
-        return waitFor(page, 'window.firstFrameAt', 120000);
-      }));
-      emptyFetched.push(log.reduce((n, f) => n + f.bytes, 0));
-      continue;
-    }
-    log = [];
-    await withPage(async page => {
-      await page.goto(origin + '/');
-      app.push(await waitFor(page, 'window.zelvaroProbe && zelvaroProbe.firstFrameAt', 120000));
-      // The progress screen is HTML and CSS: its first paint is the first contentful paint.
-      progressAt.push(await page.evaluate("performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? zelvaroProbe.progressAt"));
-      startCost.push(await page.evaluate('zelvaroProbe.startMs'));
-      fetched.push(log.reduce((n, f) => n + f.bytes, 0));
-      // Into the book, then page turns by swipes to pages not seen before.
-      const at = (x, y) => page.evaluate(`zelvaroProbe.toClient(${x}, ${y})`);
-      const [sx, sy] = await at(375, 1190);
-      await page.touchscreen.tap(sx, sy);
-      await sleep(1500);
-      for (let t = 0; t < 8; t++) {
-        const before = await page.evaluate('zelvaroProbe.presentedAt');
-        const [a, b] = await at(120, 700), [c, d] = await at(650, 700);
-        await page.touchscreen.touchStart(a, b);
-        for (let k = 1; k <= 5; k++) await page.touchscreen.touchMove(a + (c - a) * k / 5, b + (d - b) * k / 5);
-        await page.touchscreen.touchEnd();
-        await waitFor(page, `zelvaroProbe.presentedAt > ${before} && zelvaroProbe.presentedAt > zelvaroProbe.releasedAt`, 5000);
-        turns.push(await page.evaluate('zelvaroProbe.presentedAt - zelvaroProbe.releasedAt'));
-        await sleep(300);
-      }
-      const m = await page.metrics();
-      const wasm = await page.evaluate('Module.HEAPU8.length');
-      const used = await page.evaluate('Module._zl_heap_used()');
-      memory.push({ js: m.JSHeapUsedSize, wasm, used });
-    });
+// The renderers' resident memory (the page's and any worker's processes), from /proc.
+async function rendererMiB(browser) {
+  const cdp = await browser.target().createCDPSession();
+  const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
+  let kib = 0;
+  for (const p of processInfo.filter(p => p.type === 'renderer')) {
+    const status = fs.readFileSync(`/proc/${p.id}/status`, 'utf8');
+    kib += Number(/VmRSS:\s+(\d+)/.exec(status)[1]);
   }
+  return kib / 1024;
+}
+
+// Swipes left to right across the middle of the screen (the book's next page), each the same
+// gesture on both sides, then waits for the turn's frame.
+async function turnPages(page, at) {
+  const [a, b] = await at(120, 700), [c, d] = await at(650, 700);
+  const out = [];
+  for (let t = 0; t < TURNS; t++) {
+    const before = await page.evaluate('benchTurns.turns.length');
+    await page.touchscreen.touchStart(a, b);
+    for (let k = 1; k <= 5; k++) await page.touchscreen.touchMove(a + (c - a) * k / 5, b + (d - b) * k / 5);
+    await page.touchscreen.touchEnd();
+    await waitFor(page, `benchTurns.turns.length > ${before} && benchTurns.turns.at(-1).shown > 0`, 10000);
+    const turn = await page.evaluate('benchTurns.turns.at(-1)');
+    out.push(turn.shown - turn.input);
+    await sleep(BETWEEN_TURNS_MS);
+  }
+  return out;
+}
+
+// The profile's functions by their own samples, most first.
+function summarise(profile, top = 30) {
+  const self = new Map();
+  const byId = new Map(profile.nodes.map(n => [n.id, n]));
+  for (const id of profile.samples) {
+    const f = byId.get(id).callFrame;
+    const name = `${f.functionName || '(anonymous)'} ${f.url ? path.basename(f.url) : ''}`.trim();
+    self.set(name, (self.get(name) || 0) + 1);
+  }
+  const total = profile.samples.length;
+  return [...self.entries()].sort((x, y) => y[1] - x[1]).slice(0, top)
+    .map(([name, n]) => `  ${(100 * n / total).toFixed(1).padStart(5)} %  ${name}`).join('\n');
+}
+
+const median = a => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
+const mb = b => (b / 1048576).toFixed(1) + ' MiB';
+const ms = v => v.toFixed(1) + ' ms';
+
+if (doStartup) {
+  const startCost = [], app = [], ref = [], fetched = [], refFetched = [], progressAt = [];
+  for (let i = 0; i < runs; i++) {
+    for (const which of i % 2 ? ['reference', 'app'] : ['app', 'reference']) {
+      log = [];
+      if (which === 'reference') {
+        ref.push(await withPage(async page => {
+          await page.goto(origin + '/reference.html');
+          return waitFor(page, 'window.firstFrameAt', 120000);
+        }));
+        refFetched.push(log.reduce((n, f) => n + f.bytes, 0));
+        continue;
+      }
+      await withPage(async page => {
+        await page.goto(origin + '/');
+        app.push(await waitFor(page, 'window.zelvaroProbe && zelvaroProbe.firstFrameAt', 120000));
+        // The progress screen is HTML and CSS: its first paint is the first contentful paint.
+        progressAt.push(await page.evaluate("performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? zelvaroProbe.progressAt"));
+        startCost.push(await page.evaluate('zelvaroProbe.startMs'));
+        fetched.push(log.filter(f => !f.path.startsWith('/bundle/audio/')).reduce((n, f) => n + f.bytes, 0));
+      });
+    }
+  }
+  console.log(`start-up, ${runs} runs (fresh profile each, app and reference alternating), network ${slow ? '1.6 Mbit/s, 150 ms round trip' : 'localhost'}, CPU not throttled`);
+  console.log(`  first frame: app ${median(app).toFixed(0)} ms, reference ${median(ref).toFixed(0)} ms, ratio ${(median(app) / median(ref)).toFixed(2)}`);
+  console.log(`  of which the module's start (document, book, first page): ${median(startCost).toFixed(0)} ms`);
+  console.log(`  progress screen painted: ${median(progressAt).toFixed(0)} ms after the page opened`);
+  console.log(`  fetched by the first frame: app ${(median(fetched) / 1e6).toFixed(2)} MB, reference ${(median(refFetched) / 1e6).toFixed(2)} MB`);
+}
+
+if (doTurns) {
+  const sides = { app: { turns: [], medians: [], memory: [], pixels: [] }, reference: { turns: [], medians: [], memory: [], pixels: [] } };
+  let profileText = '';
+  for (let i = 0; i < runs; i++) {
+    for (const which of i % 2 ? ['reference', 'app'] : ['app', 'reference']) {
+      const side = sides[which];
+      await withPage(async (page, cdp, browser) => {
+        let at;
+        if (which === 'app') {
+          await page.goto(origin + '/');
+          await waitFor(page, 'window.zelvaroProbe && zelvaroProbe.ready', 120000);
+          at = (x, y) => page.evaluate(`zelvaroProbe.toClient(${x}, ${y})`);
+          // Into the book: the start screen's button, then a page-1 wait.
+          const [sx, sy] = await at(375, 1190);
+          await page.touchscreen.tap(sx, sy);
+          await waitFor(page, "zelvaroProbe.dump().tree.label === 'main'", 20000);
+          await sleep(2000);
+        } else {
+          await page.goto(origin + '/reference.html');
+          await waitFor(page, 'window.firstFrameAt', 120000);
+          // The same points of the screen: the reference's canvas fills it, the app's stage is
+          // letterboxed in it.
+          const vw = phone.width, vh = phone.height, s = Math.min(vw / 750, vh / 1334);
+          at = async (x, y) => [(vw - 750 * s) / 2 + x * s, (vh - 1334 * s) / 2 + y * s];
+          await sleep(2000);
+        }
+        const pixels0 = await page.evaluate('benchTurns.pixels');
+        if (wantProfile && which === 'app' && i === 0) {
+          await cdp.send('Profiler.enable');
+          await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
+          await cdp.send('Profiler.start');
+        }
+        const t = await turnPages(page, at);
+        if (wantProfile && which === 'app' && i === 0) {
+          const { profile } = await cdp.send('Profiler.stop');
+          profileText = summarise(profile);
+        }
+        side.pixels.push(((await page.evaluate('benchTurns.pixels')) - pixels0) / TURNS);
+        if (which === 'app') {
+          const shown = await page.evaluate("zelvaroProbe.dump().tree.children?.length ?? 0");
+          if (!shown) console.log('warning: the app shows no stage after its turns');
+        }
+        side.turns.push(...t);
+        side.medians.push(median(t));
+        await sleep(2000);
+        side.memory.push(await rendererMiB(browser));
+      }, THROTTLE);
+    }
+  }
+  const a = sides.app, r = sides.reference;
+  console.log(`page turns, ${runs} runs of ${TURNS} turns to pages not seen before, ${BETWEEN_TURNS_MS} ms apart, CPU throttled ${THROTTLE} times, app and reference alternating`);
+  console.log(`  release to the frame that shows it: app median ${ms(median(a.turns))}, max ${ms(Math.max(...a.turns))}; reference median ${ms(median(r.turns))}, max ${ms(Math.max(...r.turns))}; ratio ${(median(a.turns) / median(r.turns)).toFixed(2)}`);
+  console.log(`  per run, app: ${a.medians.map(ms).join(', ')}; reference: ${r.medians.map(ms).join(', ')}`);
+  console.log(`  turns over 100 ms: app ${a.turns.filter(v => v > 100).length} of ${a.turns.length}, reference ${r.turns.filter(v => v > 100).length}`);
+  console.log(`  pixels put a turn: app ${Math.round(median(a.pixels))}, reference ${Math.round(median(r.pixels))}`);
+  console.log(`  renderer memory after ${TURNS} turns: app ${median(a.memory).toFixed(1)} MiB, reference ${median(r.memory).toFixed(1)} MiB (+${(median(a.memory) - median(r.memory)).toFixed(1)} MiB)`);
+  if (profileText) console.log(`CPU profile of the app's turns (first run), own samples:\n${profileText}`);
 }
 server.close();
-const mb = b => (b / 1048576).toFixed(1) + ' MiB';
-console.log(`runs: ${runs} (fresh profile each, app and reference alternating)`);
-console.log(`first frame: app ${median(app).toFixed(0)} ms, empty page with the same module ${median(empty).toFixed(0)} ms, ratio ${(median(app) / median(empty)).toFixed(2)}`);
-console.log(`of which the module's start (document, book, first page): ${median(startCost).toFixed(0)} ms`);
-console.log(`network: ${slow ? '1.6 Mbit/s, 150 ms round trip' : 'localhost'}`);
-console.log(`progress screen painted: ${median(progressAt).toFixed(0)} ms after the page opened`);
-console.log(`fetched before the first frame: ${(median(fetched) / 1e6).toFixed(2)} MB, the empty page ${(median(emptyFetched) / 1e6).toFixed(2)} MB`);
-console.log(`page turn, release to the new frame on the canvas: median ${median(turns).toFixed(1)} ms, max ${Math.max(...turns).toFixed(1)} ms (${turns.length} turns to new pages)`);
-console.log(`memory after 8 pages: allocated in the module ${mb(median(memory.map(m => m.used)))} of its ${mb(median(memory.map(m => m.wasm)))} heap, JS heap ${mb(median(memory.map(m => m.js)))}`);

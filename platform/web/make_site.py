@@ -101,7 +101,7 @@ def publish(src: Path, out: Path, rel: str, compress: bool) -> tuple[str, int]:
     return rel, plain.stat().st_size
 
 
-def optimise_module(wasm: Path, work: Path) -> Path:
+def optimise_module(wasm: Path, work: Path, keep_names: bool) -> Path:
     """The module run through Debian's binaryen for size; the unoptimised one if it is missing."""
     out = work / MODULE_WASM
     if fresh(out, wasm):
@@ -112,7 +112,8 @@ def optimise_module(wasm: Path, work: Path) -> Path:
         return wasm
     subprocess.run([opt, "-Oz", "--enable-bulk-memory", "--enable-sign-ext",
                     "--enable-mutable-globals", "--enable-nontrapping-float-to-int",
-                    str(wasm), "-o", str(out)], check=True)
+                    "--enable-simd", "--enable-exception-handling"]
+                   + (["-g"] if keep_names else []) + [str(wasm), "-o", str(out)], check=True)
     return out
 
 
@@ -124,6 +125,8 @@ def main() -> None:
     ap.add_argument("--sources", type=Path, required=True, help="the project's root")
     ap.add_argument("--work", type=Path, required=True, help="a folder for build products")
     ap.add_argument("--out", type=Path, required=True)
+    ap.add_argument("--keep-names", action="store_true",
+                    help="keep the module's function names, for a profile")
     a = ap.parse_args()
 
     a.out.mkdir(parents=True, exist_ok=True)
@@ -132,7 +135,7 @@ def main() -> None:
         shutil.copy2(a.page / name, a.out / name)
     shutil.copy2(a.module / MODULE_JS, a.out / MODULE_JS)
     render_icons(a.page / "icon.svg", a.out)
-    wasm_name, wasm_bytes = publish(optimise_module(a.module / MODULE_WASM, a.work), a.out,
+    wasm_name, wasm_bytes = publish(optimise_module(a.module / MODULE_WASM, a.work, a.keep_names), a.out,
                                     MODULE_WASM, True)
 
     fonts = subset_fonts(a.bundle, a.sources, a.work / "fonts")

@@ -69,6 +69,15 @@ std::vector<std::string> picturesWanted(Runtime& rt, double pixelsPerUnit) {
   return out;
 }
 
+bool pictureOnShow(Runtime& rt, const std::string& file) {
+  bool shown = false;
+  visit(rt.stage(), [&](DisplayObject& o) {
+    if (auto* b = dynamic_cast<Bitmap*>(&o))
+      shown = shown || b->def().file == file || twiceSize(b->def().file) == file;
+  });
+  return shown;
+}
+
 json pageMirror(Runtime& rt) {
   struct Item {
     double y, x;

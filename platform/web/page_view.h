@@ -17,6 +17,9 @@ namespace zl::web {
 // exist).
 std::vector<std::string> picturesWanted(Runtime& rt, double pixelsPerUnit);
 
+// Whether a visible picture of the stage is drawn from `file` (itself or its twice-size render).
+bool pictureOnShow(Runtime& rt, const std::string& file);
+
 // The visible texts in reading order (top to bottom) with their instance name, script ("ur",
 // "ar", "en") and box, and the visible buttons by instance name with their box, in stage units:
 // {"texts": [{"name", "text", "lang", "box": [x, y, w, h]}], "buttons": [{"name", "box"}]}.

@@ -64,7 +64,6 @@ double WebApp::step(double nowMs) {
   advance(nowMs);
   syncSound(nowMs);
   draw();
-  askForPictures();
   if (rt_->animating() || clock_.awaitingDevice()) return 0;
   double budget = rt_->nextDue() - clock_.now();
   const double wait =
@@ -73,6 +72,20 @@ double WebApp::step(double nowMs) {
   // a wait for input) would never come: the clock drops longer gaps as a suspended page's.
   clock_.master().allowGap(wait < 0 ? std::numeric_limits<double>::infinity() : wait);
   return wait;
+}
+
+void WebApp::afterFrame() {
+  if (!rt_) return;
+  askForPictures();
+  mixer_->decodePending();
+}
+
+bool WebApp::prepare(bool picturesComing) {
+  if (!rt_ || picturesComing || !rt_->preparation().pending()) return false;
+  const bool put = !dirty_ && rt_->version() == drawnVersion_ && canvas_.toPut().empty();
+  const double untilDue = clock_.awaitingDevice() ? 0 : rt_->nextDue() - clock_.now();
+  if (!FramePreparation::mayPrepare(put, false, rt_->animating(), untilDue)) return false;
+  return rt_->preparation().step(*compositor_) && rt_->preparation().pending();
 }
 
 void WebApp::advance(double nowMs) {
@@ -86,6 +99,7 @@ void WebApp::advance(double nowMs) {
 
 bool WebApp::haveFile(const std::string& relative) {
   if (present_.count(relative)) return true;
+  if (requested_.count(relative)) return false;  // on its way: fileArrived says when it is here
   struct stat st {};
   if (::stat((bundleDir_ + "/" + relative).c_str(), &st) == 0) {
     present_.insert(relative);
@@ -107,8 +121,8 @@ void WebApp::syncSound(double nowMs) {
         return std::nullopt;
       },
       bundleDir_);
+  // Decoding what the update asked for waits for afterFrame or the next pull of the sound.
   mixer_->update(voices, clock_.reading());
-  mixer_->decodePending();
   for (const std::string& l : mixer_->takeLog()) services_->line(l);
 
   if (mixer_->audible()) {
@@ -144,9 +158,10 @@ void WebApp::audioStopped() { audioRunning_ = false; }
 bool WebApp::wantsText() const { return rt_ && rt_->focused() != nullptr; }
 
 void WebApp::pointer(int phase, double canvasX, double canvasY) {
-  if (!rt_ || place_.width <= 0) return;
-  const double x = place_.stageX(canvasX);
-  const double y = place_.stageY(canvasY);
+  const Letterbox& place = placement();
+  if (!rt_ || place.width <= 0) return;
+  const double x = place.stageX(canvasX);
+  const double y = place.stageY(canvasY);
   advance(nowMs_);  // what is due by now runs before the input, as it arrived after it
   if (phase == 0) rt_->pointerDown(x, y);
   if (phase == 1) rt_->pointerMove(x, y);
@@ -175,17 +190,17 @@ void WebApp::fileArrived(const std::string& relativePath) {
   const bool asked = requested_.erase(relativePath) > 0;
   present_.insert(relativePath);
   if (!asked || relativePath.rfind(kAudioFolder, 0) == 0) return;
-  // The picture caches remember a file they did not find: start them afresh, so the page on
-  // show is drawn again with what has come.
-  compositor_ = std::make_unique<Compositor>(bundleDir_, *text_);
-  dirty_ = true;
+  // The picture cache remembers a file it did not find; the page on show is drawn again only
+  // when it shows the picture.
+  compositor_->pictureArrived(relativePath);
+  if (pictureOnShow(*rt_, relativePath)) dirty_ = true;
 }
 
 void WebApp::askForPictures() {
-  if (version_ == rt_->version() && askedScale_ == place_.scale) return;
+  if (version_ == rt_->version() && askedScale_ == placement().scale) return;
   version_ = rt_->version();
-  askedScale_ = place_.scale;
-  for (const std::string& f : picturesWanted(*rt_, place_.scale))
+  askedScale_ = placement().scale;
+  for (const std::string& f : picturesWanted(*rt_, placement().scale))
     if (!haveFile(f) && requested_.insert(f).second) missing_.push_back(f);
 }
 
@@ -193,24 +208,10 @@ void WebApp::draw() {
   const unsigned long version = rt_->version();
   if (!dirty_ && version == drawnVersion_) return;
   const Document& doc = rt_->document();
-  const Letterbox fit = fitStage(doc.width, doc.height, canvasW_ > 0 ? canvasW_ : int(doc.width),
-                                 canvasH_ > 0 ? canvasH_ : int(doc.height));
-  compositor_->draw(rt_->stage(), frame_, doc.width, doc.height, fit.scale);
-  // The frame as drawn, centred: one frame pixel per canvas pixel, so text stays sharp.
-  place_ =
-      placeFrame(doc.width, doc.height, frame_.width, frame_.height,
-                 canvasW_ > 0 ? canvasW_ : frame_.width, canvasH_ > 0 ? canvasH_ : frame_.height);
-  rgba_.resize(frame_.pixels.size() * 4);
-  uint8_t* out = rgba_.data();
-  for (uint32_t p : frame_.pixels) {
-    *out++ = static_cast<uint8_t>(p >> 16);
-    *out++ = static_cast<uint8_t>(p >> 8);
-    *out++ = static_cast<uint8_t>(p);
-    *out++ = static_cast<uint8_t>(p >> 24);
-  }
+  canvas_.draw(*compositor_, rt_->stage(), doc.width, doc.height, canvasW_, canvasH_,
+               rt_->takeDamage(), dirty_);
   drawnVersion_ = version;
   dirty_ = false;
-  frameChanged_ = true;
 }
 
 }  // namespace zl::web

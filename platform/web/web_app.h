@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/web/canvas_frame.h"
 #include "platform/web/web_services.h"
 #include "runtime/render/compositor.h"
 #include "runtime/render/letterbox.h"
@@ -31,6 +32,15 @@ class WebApp {
   // something is due next (0: at the next animation frame), or -1 when only an event can
   // change anything.
   double step(double nowMs);
+  // What can wait until the frame is on the canvas, in a task of its own after it: the pictures
+  // of the page on show and its neighbours asked for, the sound's pending decoding.
+  void afterFrame();
+  // Idle work after a frame is put: one item of the neighbouring frames' preparation (a text
+  // laid out, a picture decoded), when the frame on show is put, nothing moves or is due soon and
+  // no picture is on its way (`picturesComing`: preparing before it came would leave it for the
+  // turn). True when it prepared one and more may be left; the page asks again then, between its
+  // events.
+  bool prepare(bool picturesComing);
   void resize(int canvasW, int canvasH);
   void pointer(int phase, double canvasX, double canvasY);  // 0 down, 1 move, 2 up
   void key(Key key, char32_t ch);
@@ -42,11 +52,12 @@ class WebApp {
   bool wantsAudio() const { return wantAudio_; }
   bool wantsText() const;
 
-  // The frame drawn last, RGBA bytes for a canvas ImageData, and where it goes.
-  const uint8_t* frameRgba() const { return rgba_.data(); }
-  const Letterbox& placement() const { return place_; }
-  bool frameChanged() const { return frameChanged_; }
-  void frameShown() { frameChanged_ = false; }
+  // The frame drawn last, RGBA bytes for a canvas ImageData, where it goes, and the rectangles
+  // of it (frame pixels) that changed since the page last put it.
+  const uint8_t* frameRgba() const { return canvas_.rgba(); }
+  const Letterbox& placement() const { return canvas_.placement(); }
+  const std::vector<PixelRect>& frameToPut() const { return canvas_.toPut(); }
+  void frameShown() { canvas_.put(); }
 
   // The bundle's files that are fetched on demand (the pages' audio and pictures) and not here
   // yet.
@@ -75,14 +86,11 @@ class WebApp {
   double lastAudibleMs_ = 0;
   double nowMs_ = 0;
   int canvasW_ = 0, canvasH_ = 0;
-  Letterbox place_;
-  Image frame_;
-  std::vector<uint8_t> rgba_;
+  CanvasFrame canvas_;
   unsigned long drawnVersion_ = 0;
   unsigned long version_ = ~0ul;
   double askedScale_ = 0;
-  bool dirty_ = true;
-  bool frameChanged_ = false;
+  bool dirty_ = true;  // the canvas no longer holds the frame: drawn whole next
   std::vector<float> audio_;
   std::set<std::string> present_, requested_;
   std::vector<std::string> missing_;

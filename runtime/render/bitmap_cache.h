@@ -49,6 +49,9 @@ class BitmapCache {
   // The drawn pictures' bound for frames of this size: theirs in bytes, at most kDrawnBytes.
   void fitFrame(int width, int height);
   size_t drawnBound() const { return drawn_.maxBytes; }
+  // Forgets what is known of a file without its pixels (that it is missing), so it is read
+  // again when asked for.
+  void forget(const std::string& file) { files_.erase(file); }
 
   int decodes() const { return decodes_; }
   size_t sourceBytes() const { return sources_.bytes; }

@@ -391,6 +391,8 @@ void Compositor::preparePicture(const ShownBitmap& b) {
   im.bitmaps.scaled(b.def->file, spot.ink.width, spot.ink.height);
 }
 
+void Compositor::pictureArrived(const std::string& file) { impl_->bitmaps.forget(file); }
+
 Compositor::CacheCounts Compositor::cacheCounts() const {
   return {impl_->bitmaps.decodes(), impl_->bitmaps.drawnBytes(), impl_->text.glyphs.count()};
 }

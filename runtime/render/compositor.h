@@ -46,6 +46,8 @@ class Compositor {
   // so preparing never has it dropped under the page on show.
   void prepareText(const ShownText& text);
   void preparePicture(const ShownBitmap& bitmap);
+  // A picture file that was missing is there now: it is read when next drawn or prepared.
+  void pictureArrived(const std::string& file);
   // What the caches behind drawing have done and hold: pictures decoded so far, the bytes of
   // their scaled copies, glyphs rasterised. Work found ready adds to none of it.
   struct CacheCounts {

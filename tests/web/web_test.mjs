@@ -487,6 +487,7 @@ async function run() {
   await tapPath(f, 'mcPlay.btnPlay');
   await sleep(3000);
   compareWithNative(await canvasPng(), nativeMain, 'page 1 waiting for Play');
+  await partialRedraws(f, canvasPng);
   await f.page.close();
   await fresh.close();
 
@@ -527,4 +528,31 @@ async function run() {
   check(scores.accessibility >= 0.95 && scores.pwa === 1 && scores['best-practices'] >= 0.95,
         `Lighthouse: ${line}${failing.length ? ' (failing: ' + failing.join(', ') + ')' : ''}`);
   await l.close();
+}
+
+// ---- the canvas redrawn in its changed rectangles alone ----
+// A digit typed into the page dialog changes a few characters: only their rectangle is put, and
+// the canvas then holds exactly what a whole composition of the stage draws (no stale pixels
+// where the rectangles end). At one pixel a stage unit, the canvas and the module's shot share
+// their pixels.
+async function partialRedraws(f, canvasPng) {
+  await tapPath(f, 'btnPage');
+  if (!check(await until(async () => !!find((await f.read('zelvaroProbe.dump()')).tree, 'mcPageDialog')), 'the page dialog opens for the partial redraw')) return;
+  await tapPath(f, 'mcPageDialog.txtPage');
+  await sleep(500);
+  const before = await f.read('({ pixels: zelvaroProbe.pixelsPut, frames: zelvaroProbe.frames })');
+  await f.page.keyboard.type('7');
+  const typed = await until(async () => find((await f.read('zelvaroProbe.dump()')).tree, 'mcPageDialog.txtPage')?.node.text === '7');
+  await sleep(500);
+  const after = await f.read('({ pixels: zelvaroProbe.pixelsPut, frames: zelvaroProbe.frames })');
+  const whole = 750 * 1334, put = after.pixels - before.pixels;
+  check(typed && after.frames > before.frames && put > 0 && put < whole * 0.02,
+        `a typed digit puts only its rectangle (${put} pixels in ${after.frames - before.frames} frame(s), the frame has ${whole})`);
+  const canvas = readPng(await canvasPng());
+  const shot = readPng(Buffer.from(await f.read('zelvaroProbe.shot()'), 'base64'));
+  let differ = 0;
+  for (let i = 0; i < canvas.rgba.length && canvas.width === shot.width; i += 4)
+    if (canvas.rgba[i] !== shot.rgba[i] || canvas.rgba[i + 1] !== shot.rgba[i + 1] || canvas.rgba[i + 2] !== shot.rgba[i + 2]) differ++;
+  check(canvas.width === shot.width && canvas.height === shot.height && differ === 0,
+        `after the partial redraws the canvas is the stage composed whole (${differ} pixels differ)`);
 }

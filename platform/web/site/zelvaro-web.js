@@ -29,7 +29,7 @@
   // What the tests read: the loudest recent output sample, the frames presented, the state as
   // the driver dumps it, where a stage point is on the page, and the stage as a PNG.
   const probe = (window.zelvaroProbe = {
-    peak: 0, frames: 0, steps: 0, hiddenSteps: 0, next: 0, firstFrameAt: 0, startMs: 0, presentedAt: 0, releasedAt: 0,
+    peak: 0, frames: 0, pixelsPut: 0, steps: 0, hiddenSteps: 0, next: 0, firstFrameAt: 0, startMs: 0, presentedAt: 0, releasedAt: 0,
     progressAt: 0, shares: [], opened: [], notices: [], saves: { ok: 0, failed: 0 }, version: '', ready: false,
     dump: () => JSON.parse(Module.UTF8ToString(Module._zl_dump())),
     fetching: () => fetching.size,
@@ -98,6 +98,7 @@
     if (document.visibilityState === 'hidden') probe.hiddenSteps++;
     probe.next = next;
     present();
+    afterFrame();
     fetchMissing();
     followAudio();
     followTyping();
@@ -109,14 +110,56 @@
     else timer = setTimeout(() => { timer = 0; wake(); }, Math.max(hidden ? 16 : 0, next - 2));
   }
 
+  // What can wait is done in a task after the frame's, so the frame is painted first: the
+  // pictures asked for, the sound decoded, then the neighbouring pages made ready.
+  let afterPending = false;
+  function afterFrame() {
+    if (afterPending) return;
+    afterPending = true;
+    setTimeout(() => {
+      afterPending = false;
+      if (!running) return;
+      Module._zl_after_frame();
+      fetchMissing();
+      prepareSoon();
+    }, 0);
+  }
+
+  // Between events, the neighbouring pages are made ready an item at a time (a text laid out,
+  // a picture decoded), so a turn finds its work done. Each item is a task of its own: a touch
+  // waits behind one item at most.
+  let preparing = false;
+  function prepareSoon() {
+    if (preparing || !running) return;
+    preparing = true;
+    setTimeout(() => {
+      preparing = false;
+      if (!running || rafPending) return;  // a frame is due first; it asks again after it
+      if (navigator.scheduling && navigator.scheduling.isInputPending && navigator.scheduling.isInputPending()) {
+        prepareSoon();
+        return;
+      }
+      // A picture on its way would be left for the turn: its arrival asks again.
+      let coming = 0;
+      for (const rel of fetching) if (!rel.startsWith('audio/') && !retries.has(rel)) coming = 1;
+      if (Module._zl_prepare(coming)) prepareSoon();
+    }, 0);
+  }
+
+  // Only the frame's changed rectangles are put, from a view of the module's memory (no copy).
   function present() {
-    if (!Module._zl_frame_changed()) return;
-    const info = Module._zl_frame_info;
+    const n = Module._zl_frame_changed();
+    if (!n) return;
+    const info = Module._zl_frame_info, rect = Module._zl_frame_rect;
     const x = info(0), y = info(1), w = info(2), h = info(3);
     if (w <= 0 || h <= 0) return;
     const ptr = Module._zl_frame_rgba();
-    const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, ptr, w * h * 4);
-    ctx.putImageData(new ImageData(pixels, w, h), x, y);
+    const image = new ImageData(new Uint8ClampedArray(Module.HEAPU8.buffer, ptr, w * h * 4), w, h);
+    for (let i = 0; i < n; i++) {
+      const rw = rect(i, 2), rh = rect(i, 3);
+      ctx.putImageData(image, x, y, rect(i, 0), rect(i, 1), rw, rh);
+      probe.pixelsPut += rw * rh;
+    }
     Module._zl_frame_shown();
     probe.frames++;
     probe.presentedAt = performance.now();
@@ -697,7 +740,10 @@
       .then(r => received(r.instance, r.module))
       .catch(e => {
         console.error(e);
-        bootFailed('کتاب نہیں کھل سکی: انٹرنیٹ سے جڑ کر دوبارہ کھولیں۔');
+        // The module uses WebAssembly's SIMD and exceptions: a browser that cannot compile it
+        // is older than those.
+        if (e instanceof WebAssembly.CompileError) bootFailed('یہ براؤزر پرانا ہے: اسے تازہ کر کے کتاب کھولیں۔');
+        else bootFailed('کتاب نہیں کھل سکی: انٹرنیٹ سے جڑ کر دوبارہ کھولیں۔');
       });
     return {};
   }
