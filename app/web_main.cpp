@@ -52,6 +52,14 @@ zl::Key keyFromCode(int code) {
       return zl::Key::Backspace;
     case 6:
       return zl::Key::Character;
+    case 7:
+      return zl::Key::Up;
+    case 8:
+      return zl::Key::Down;
+    case 9:
+      return zl::Key::PageUp;
+    case 10:
+      return zl::Key::PageDown;
     default:
       return zl::Key::Other;
   }
@@ -61,24 +69,45 @@ zl::Key keyFromCode(int code) {
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE int zl_start(int verbose) {
-  zl::Document doc;
+// The start in pieces, each one call, so the page stays responsive between them: the
+// document read, the runtime made, the fonts and the compositor, the first page started.
+// Returns 1 while more follows, 2 when started, 0 when the book cannot start.
+EMSCRIPTEN_KEEPALIVE int zl_start_step(int verbose) {
+  static int phase = 0;
+  static std::unique_ptr<zl::Document> doc;
   try {
-    doc = zl::loadDocumentFile("/bundle/document.json");
+    switch (phase++) {
+      case 0:
+        doc = std::make_unique<zl::Document>(zl::loadDocumentFile("/bundle/document.json"));
+        return 1;
+      case 1: {
+        app = std::make_unique<zl::web::WebApp>("/bundle", "/data", verbose != 0);
+        auto make = [](zl::Services s) {
+          return std::make_unique<zl::Runtime>(std::move(*doc), zl::appClasses(), std::move(s));
+        };
+        const bool made = app->makeRuntime(make);
+        doc.reset();
+        if (!made) {
+          app.reset();
+          return 0;
+        }
+        return 1;
+      }
+      case 2:
+        app->makeEngines();
+        return 1;
+      case 3:
+        app->startRuntime();
+        return 2;
+      default:
+        return 0;
+    }
   } catch (const zl::DocumentError& e) {
     std::fprintf(stderr, "zelvaro: %s\n", e.what());
-    return 0;
   }
-  app = std::make_unique<zl::web::WebApp>("/bundle", "/data", verbose != 0);
-  auto make = [&doc](zl::Services s) {
-    auto rt = std::make_unique<zl::Runtime>(std::move(doc), zl::appClasses(), std::move(s));
-    return rt;
-  };
-  if (!app->start(make)) {
-    app.reset();
-    return 0;
-  }
-  return 1;
+  doc.reset();
+  app.reset();
+  return 0;
 }
 
 EMSCRIPTEN_KEEPALIVE double zl_step(double nowMs) { return app ? app->step(nowMs) : -1; }
@@ -93,6 +122,9 @@ EMSCRIPTEN_KEEPALIVE void zl_resize(int w, int h) {
 }
 EMSCRIPTEN_KEEPALIVE void zl_pointer(int phase, double x, double y) {
   if (app) app->pointer(phase, x, y);
+}
+EMSCRIPTEN_KEEPALIVE void zl_wheel(double x, double y, double notches) {
+  if (app) app->wheel(x, y, notches);
 }
 // A key by code (see keyFromCode) with the character it types, 0 for none.
 EMSCRIPTEN_KEEPALIVE void zl_key(int code, int ch) {
@@ -155,6 +187,12 @@ EMSCRIPTEN_KEEPALIVE const char* zl_missing_files() {
 }
 EMSCRIPTEN_KEEPALIVE void zl_file_arrived(const char* relative) {
   if (app && relative) app->fileArrived(relative);
+}
+
+// The store's merge with another tab's save, once the page has read the browser's storage.
+EMSCRIPTEN_KEEPALIVE int zl_store_merge() { return app ? app->services().mergeStored() : 0; }
+EMSCRIPTEN_KEEPALIVE void zl_store_stored() {
+  if (app) app->services().stored();
 }
 
 // The page's texts and buttons, for the screen reader's copy of the page.

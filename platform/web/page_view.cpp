@@ -95,6 +95,7 @@ json pageMirror(Runtime& rt) {
                         {"text", t->text()},
                         {"lang", language(t->def().font)},
                         {"box", box(o)}}});
+      if (t->band()) texts.back().value["marked"] = true;  // the line being recited
     } else if (dynamic_cast<Button*>(&o) && !o.name().empty()) {
       buttons.push_back({{"name", o.name()}, {"box", box(o)}});
     }

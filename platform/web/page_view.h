@@ -22,7 +22,8 @@ bool pictureOnShow(Runtime& rt, const std::string& file);
 
 // The visible texts in reading order (top to bottom) with their instance name, script ("ur",
 // "ar", "en") and box, and the visible buttons by instance name with their box, in stage units:
-// {"texts": [{"name", "text", "lang", "box": [x, y, w, h]}], "buttons": [{"name", "box"}]}.
+// {"texts": [{"name", "text", "lang", "box": [x, y, w, h], "marked"}], "buttons": [{"name",
+// "box"}]}; "marked" (true) only on the line being recited.
 nlohmann::json pageMirror(Runtime& rt);
 
 }  // namespace zl::web

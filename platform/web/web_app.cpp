@@ -37,19 +37,25 @@ WebApp::~WebApp() {
   services_.reset();
 }
 
-bool WebApp::start(const RuntimeFactory& make) {
+bool WebApp::makeRuntime(const RuntimeFactory& make) {
   services_ = std::make_unique<WebServices>(dataDir_, bundleDir_, verbose_);
   mixer_ = std::make_unique<Mixer>(Mixer::Threading::Manual);  // no threads in a plain page
   rt_ = make(services_->services());
   if (!rt_) return false;
   services_->attach(rt_.get());
   mixer_->setPositionTolerance(1.5 / std::max(1.0, rt_->document().frameRate));
+  return true;
+}
+
+void WebApp::makeEngines() {
   text_ = std::make_unique<TextEngine>(bundleDir_ + "/fonts");
   rt_->setTextEngine(text_.get());
   compositor_ = std::make_unique<Compositor>(bundleDir_, *text_);
+}
+
+void WebApp::startRuntime() {
   rt_->start();
   rt_->runPosted();
-  return true;
 }
 
 void WebApp::resize(int canvasW, int canvasH) {
@@ -166,6 +172,13 @@ void WebApp::pointer(int phase, double canvasX, double canvasY) {
   if (phase == 0) rt_->pointerDown(x, y);
   if (phase == 1) rt_->pointerMove(x, y);
   if (phase == 2) rt_->pointerUp(x, y);
+  rt_->runPosted();
+}
+
+void WebApp::wheel(double canvasX, double canvasY, double notches) {
+  if (!rt_ || place_.width <= 0) return;
+  advance(nowMs_);
+  rt_->wheel(place_.stageX(canvasX), place_.stageY(canvasY), notches);
   rt_->runPosted();
 }
 

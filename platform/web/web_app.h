@@ -26,7 +26,11 @@ class WebApp {
   WebApp(std::string bundleDir, std::string dataDir, bool verbose);
   ~WebApp();
   using RuntimeFactory = std::function<std::unique_ptr<Runtime>(Services)>;
-  bool start(const RuntimeFactory& make);
+  // The start in pieces, so the page can draw and take input between them: the runtime (false
+  // when it cannot be made), then the fonts and the compositor, then the first page started.
+  bool makeRuntime(const RuntimeFactory& make);
+  void makeEngines();
+  void startRuntime();
 
   // Runs what is due at the page's monotonic time, syncs sound and draws. Returns the ms until
   // something is due next (0: at the next animation frame), or -1 when only an event can
@@ -43,6 +47,8 @@ class WebApp {
   bool prepare(bool picturesComing);
   void resize(int canvasW, int canvasH);
   void pointer(int phase, double canvasX, double canvasY);  // 0 down, 1 move, 2 up
+  // The mouse wheel over a canvas point, in notches (> 0: towards the reader, the page moves on).
+  void wheel(double canvasX, double canvasY, double notches);
   void key(Key key, char32_t ch);
   void dialogAnswered(const std::string& label);
   // Web Audio's pull: `frames` interleaved stereo frames at the mixer's rate.

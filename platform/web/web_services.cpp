@@ -7,6 +7,7 @@
 
 #include "runtime/render/compositor.h"
 #include "runtime/services/mail_link.h"
+#include "runtime/services/store_merge.h"
 
 // The page's side of each service lives in zelvaro-web.js as Module.zelvaro.*; these are the
 // calls into it. Strings cross as UTF-8.
@@ -28,25 +29,53 @@ using nlohmann::json;
 
 namespace {
 
-// The file store, whose every successful flush is also copied to the browser's storage.
+// The file store, whose every successful flush is also copied to the browser's storage. Two
+// tabs share that storage but each has its own copy of the folder, so a save in one tab is
+// merged there: the page reads the storage into the folder (under a lock all tabs share) and
+// this store writes what it changed since its last save reached the storage on top of it.
 class PersistedStore final : public LocalStore {
  public:
-  explicit PersistedStore(LocalStore* inner) : inner_(inner) {}
+  explicit PersistedStore(FileStore* inner) : inner_(inner), synced_(inner->values()) {}
   std::optional<json> get(const std::string& key) const override { return inner_->get(key); }
   void set(const std::string& key, json value) override { inner_->set(key, std::move(value)); }
-  bool flush() override {
-    const bool ok = inner_->flush();
-    if (ok) zl_js_persist();
-    return ok;
+  bool flush() override { return persisted(inner_->flush()); }
+  bool flushWith(const std::string& key, const Change& change) override {
+    return persisted(inner_->flushWith(key, change));
   }
+  bool reload() override { return inner_->reload(); }
   std::string keepCopyAside(const std::string& why) override {
     std::string copy = inner_->keepCopyAside(why);
     if (!copy.empty()) zl_js_persist();  // the copy is kept in the browser's storage too
     return copy;
   }
 
+  // The folder now holds the storage's copy: this store's changes since `synced_` go on top of
+  // it. True when that wrote the file (the page then writes it to the storage).
+  bool mergeStored() {
+    const json ours = inner_->values();
+    inner_->reload();  // what the storage holds becomes the file this copy last read
+    const json theirs = inner_->values();
+    json merged = mergeStore(synced_, ours, theirs);
+    pending_ = merged;
+    if (merged == theirs) {
+      synced_ = std::move(merged);
+      return false;
+    }
+    for (auto it = merged.begin(); it != merged.end(); ++it) inner_->set(it.key(), it.value());
+    return inner_->flush();
+  }
+  // The merge's result reached the storage.
+  void stored() { synced_ = pending_; }
+
  private:
-  LocalStore* inner_;
+  bool persisted(bool ok) {
+    if (ok) zl_js_persist();
+    return ok;
+  }
+
+  FileStore* inner_;
+  json synced_;   // the values as the browser's storage held them at the last merge
+  json pending_;  // the values of the last merge, until the storage has them
 };
 
 }  // namespace
@@ -57,9 +86,18 @@ class PersistedStoreService final : public StoreService {
   LocalStore* open(const std::string& name) override {
     auto it = open_.find(name);
     if (it != open_.end()) return it->second.get();
-    LocalStore* inner = files_.open(name);
+    // The file service makes only file stores.
+    auto* inner = dynamic_cast<FileStore*>(files_.open(name));
     if (!inner) return nullptr;
     return (open_[name] = std::make_unique<PersistedStore>(inner)).get();
+  }
+  int mergeStored() {
+    int written = 0;
+    for (auto& [name, store] : open_) written += store->mergeStored() ? 1 : 0;
+    return written;
+  }
+  void stored() {
+    for (auto& [name, store] : open_) store->stored();
   }
 
  private:
@@ -160,6 +198,9 @@ void WebServices::exit() {
   exitRequested_ = true;
   zl_js_exit();
 }
+
+int WebServices::mergeStored() { return persisted_->mergeStored(); }
+void WebServices::stored() { persisted_->stored(); }
 
 json WebServices::recorded() const {
   return record_.dump(dialog_, exitRequested_, store_.snapshot());

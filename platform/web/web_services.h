@@ -54,6 +54,11 @@ class WebServices final : public Lifetime,
   // The page's dialog was answered with a button's label ("" when dismissed).
   void dialogAnswered(const std::string& label);
   bool exitRequested() const { return exitRequested_; }
+  // The page has read the browser's storage into the data folder: each store's changes since
+  // its last save go on top; the number of stores that wrote their file. stored(): what they
+  // wrote has reached the storage.
+  int mergeStored();
+  void stored();
   nlohmann::json recorded() const;
 
  private:

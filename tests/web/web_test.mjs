@@ -28,6 +28,7 @@ function check(ok, what) {
   return ok;
 }
 const sleep = ms => new Promise(r => setTimeout(r, ms));
+const phone = { width: 393, height: 851, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true };
 
 // A static server that can be switched off, as the network goes away on a phone.
 const TYPES = {
@@ -122,8 +123,8 @@ console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
 process.exit(failures ? 1 : 0);
 
 // ---- helpers ----
-async function openPage(viewport, context = browser) {
-  const page = await context.newPage();
+async function openPage(viewport, context = browser, ownWindow = false) {
+  const page = ownWindow ? await pageInNewWindow(context) : await context.newPage();
   page.on('pageerror', e => console.log('page error: ' + e.message));
   page.on('console', m => { if (m.type() === 'error' || m.type() === 'warning') console.log('page: ' + m.text()); });
   await page.setViewport(viewport);
@@ -135,6 +136,16 @@ async function openPage(viewport, context = browser) {
     return r.result.value;
   };
   return { page, read, cdp };
+}
+
+// A tab in a window of its own: it stays visible (and takes input) beside another tab.
+async function pageInNewWindow(context) {
+  const session = await browser.target().createCDPSession();
+  const { targetId } = await session.send('Target.createTarget',
+    { url: 'about:blank', newWindow: true, ...(context.id ? { browserContextId: context.id } : {}) });
+  await session.detach();
+  const target = await browser.waitForTarget(t => t._targetId === targetId);
+  return target.page();
 }
 
 // The nodes a screen reader is given.
@@ -261,8 +272,14 @@ function compareWithNative(webPng, nativeFile, what) {
 }
 
 // ---- the run ----
+// WEB_TEST_ONLY=book|tabs|storage|lighthouse runs one part (while working on it).
 async function run() {
-  const phone = { width: 393, height: 851, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true };
+  const only = process.env.WEB_TEST_ONLY;
+  for (const [name, part] of [['book', book], ['tabs', twoTabs], ['storage', storageRefused], ['lighthouse', audit]])
+    if (!only || only === name) await part();
+}
+
+async function book() {
   const s = await openPage(phone);
   s.viewport = phone;
   maxAge = 600;  // as a host that lets browsers keep files for ten minutes
@@ -324,7 +341,9 @@ async function run() {
   await shotChecked(s, '3-page-2', [60, 200, 630, 500]);
 
   // The keys turn pages (the book reads right to left: the left arrow is the next page).
-  for (const [key, want] of [['ArrowLeft', '03'], ['PageUp', '02'], ['PageDown', '03'], ['ArrowRight', '02']]) {
+  // Page Up at a page's top turns back; Page Down, the wheel and the arrows are tried on a long
+  // page below.
+  for (const [key, want] of [['ArrowLeft', '03'], ['PageUp', '02'], ['ArrowLeft', '03'], ['ArrowRight', '02']]) {
     await s.page.keyboard.press(key);
     check(await until(async () => (await pageText(s)) === want), `${key} turns to page ${want} (page ${await pageText(s)})`);
     await sleep(400);
@@ -358,7 +377,42 @@ async function run() {
   await until(async () => (await pageText(s)) === '02');
   await s.read('document.activeElement && document.activeElement.blur()');
 
-  check(await typePage(s, '5'), 'the page dialog opens');
+  // A long page scrolls under the wheel and the reading keys; Page Down turns at its end.
+  check(await typePage(s, '110'), 'the page dialog opens');
+  check(await until(async () => (await pageText(s)) === '110'), `the dialog goes to page 110 (page ${await pageText(s)})`);
+  await sleep(600);
+  const scrollY = async () => find((await s.read('zelvaroProbe.dump()')).tree, 'mcCon.clip')?.node.y;
+  const top = await scrollY();
+  const [cx, cy] = await stageToClient(s.read, 375, 600);
+  await s.page.mouse.move(cx, cy);
+  await s.page.mouse.wheel({ deltaY: 200 });
+  const wheeled = await until(async () => { const y = await scrollY(); return y < top - 1 ? y : 0; }, 3000);
+  check(wheeled < top - 1, `the wheel scrolls a long page (its text from y ${top} to ${wheeled})`);
+  await s.page.mouse.wheel({ deltaY: -400 });
+  check(await until(async () => (await scrollY()) === top, 3000), 'the wheel back up stops at the top');
+  await s.page.keyboard.press('ArrowDown');
+  check(await until(async () => (await scrollY()) < top - 1, 3000), 'the down arrow scrolls it');
+  await s.page.keyboard.press('ArrowUp');
+  check(await until(async () => (await scrollY()) === top, 3000), 'the up arrow scrolls it back');
+  const pages = [];
+  for (let i = 0; i < 12 && (await pageText(s)) === '110'; i++) {
+    await s.page.keyboard.press('PageDown');
+    await sleep(700);
+    pages.push(`${await pageText(s)}@${Math.round(await scrollY())}`);
+  }
+  check(pages.length > 1 && pages[0].startsWith('110@') && (await pageText(s)) === '111',
+        `Page Down scrolls page 110 to its end, then turns to 111 (${pages.join(' ')})`);
+
+  // Recited, the line on air is marked in the screen reader's copy, as the band marks it.
+  await typePage(s, '102');
+  await until(async () => (await pageText(s)) === '102');
+  await sleep(600);
+  await tapPath(s, 'mcCon.clip.btnCon1.btn1');
+  const marked = await until(() => s.read("[...document.querySelectorAll('#mirror mark')].map(m => m.parentElement.lang + ':' + m.textContent).join(' | ')"), 10000);
+  check(/^ar:\S/.test(marked || ''), `the line being recited is marked in the copy (${marked})`);
+  await tapPath(s, 'btnPause');
+
+  check(await typePage(s, '5'), 'the page dialog opens again');
   check(await until(async () => (await pageText(s)) === '05'), `the dialog goes to page 5 (page ${await pageText(s)})`);
   await sleep(600);
   await shotChecked(s, '4-page-5');
@@ -516,6 +570,9 @@ async function run() {
   siteRoot = site;
   fs.rmSync(siteB, { recursive: true, force: true });
 
+}
+
+async function audit() {
   // Lighthouse's audit of a first visit on its own phone profile (a slow 4G link and a CPU four
   // times slower, simulated): accessibility and the installable app are held to their marks;
   // performance is reported, as the module's start is one long task on such a phone.
@@ -555,4 +612,87 @@ async function partialRedraws(f, canvasPng) {
     if (canvas.rgba[i] !== shot.rgba[i] || canvas.rgba[i + 1] !== shot.rgba[i + 1] || canvas.rgba[i + 2] !== shot.rgba[i + 2]) differ++;
   check(canvas.width === shot.width && canvas.height === shot.height && differ === 0,
         `after the partial redraws the canvas is the stage composed whole (${differ} pixels differ)`);
+}
+
+// Opens the book in a page of `context` and returns the page's session.
+async function openBook(context) {
+  const t = await openPage(phone, context, true);
+  t.viewport = phone;
+  await t.page.goto(origin + '/');
+  if (!await ready(t.read)) throw new Error('the app did not start');
+  await tapPath(t, 'mcPlay.btnPlay');
+  await until(async () => !!find((await t.read('zelvaroProbe.dump()')).tree, 'btnPage'), 20000);
+  await sleep(300);
+  return t;
+}
+async function markerOf(t) {
+  return find((await t.read('zelvaroProbe.dump()')).tree, 'mcCon.mcBookMe.mcBookMark')?.node.label;
+}
+function savesSettled(t) {
+  return until(() => t.read('!zelvaroProbe.saving'), 8000);
+}
+
+// Two tabs of one profile share the browser's storage: one marks odd pages and the other even
+// ones, each pair tapped at the same moment, so that each tab saves while the other's save is
+// on its way. Every mark is kept, and each tab shows the other's at its next page.
+async function twoTabs() {
+  const context = await browser.createBrowserContext();
+  try {
+    const a = await openBook(context), b = await openBook(context);
+    const pairs = [['5', '6'], ['7', '8'], ['9', '10']];
+    for (const [pa, pb] of pairs) {
+      for (const [t, p] of [[a, pa], [b, pb]]) {
+        await t.page.bringToFront();
+        await typePage(t, p);
+        await until(async () => Number(await pageText(t)) === Number(p));
+        await sleep(400);
+      }
+      await Promise.all([tapPath(a, 'mcCon.mcBookMe.mcBookMark'), tapPath(b, 'mcCon.mcBookMe.mcBookMark')]);
+      check(await until(async () => (await markerOf(a)) === 'red' && (await markerOf(b)) === 'red'),
+            `both tabs mark their page at once (${pa} and ${pb})`);
+    }
+    await Promise.all([savesSettled(a), savesSettled(b)]);
+    await sleep(1500);
+    // Tab A turns to B's last page: its marker shows B's mark.
+    await a.page.bringToFront();
+    await typePage(a, '10');
+    await until(async () => (await pageText(a)) === '10');
+    check(await until(async () => (await markerOf(a)) === 'red'), "a tab shows the other tab's mark on its next page");
+    // A third tab reads what the storage holds.
+    const c = await openBook(context);
+    const flags = (await c.read('zelvaroProbe.dump()')).statics.arrBookMe;
+    const kept = pairs.flat().filter(p => flags[Number(p)] === true);
+    check(kept.length === 6, `the storage keeps the marks of both tabs (${kept.join(', ') || 'none'} of 5 to 10)`);
+    for (const t of [a, b, c]) await t.page.close();
+  } finally {
+    await context.close();
+  }
+}
+
+// IndexedDB refused (as a browser's private mode or a policy may): the book still opens and
+// marks, and says once that marks will not outlive the tab.
+async function storageRefused() {
+  const context = await browser.createBrowserContext();
+  try {
+    const t = await openPage(phone, context);
+    t.viewport = phone;
+    await t.page.evaluateOnNewDocument(() => {
+      IDBFactory.prototype.open = function () { throw new DOMException('The user denied access', 'SecurityError'); };
+    });
+    await t.page.goto(origin + '/');
+    check(await ready(t.read), 'with IndexedDB refused the app starts');
+    const said = await until(() => t.read('zelvaroProbe.notices.length ? zelvaroProbe.notices : null'), 5000);
+    check(said && said.length === 1 && !(await t.read('document.getElementById("notice").hidden')),
+          `and says once, on screen, that marks will not be kept (${said && said.join(' | ')})`);
+    await tapPath(t, 'mcPlay.btnPlay');
+    await until(async () => !!find((await t.read('zelvaroProbe.dump()')).tree, 'btnPage'), 20000);
+    await sleep(300);
+    await tapPath(t, 'mcCon.mcBookMe.mcBookMark');
+    check(await until(async () => (await markerOf(t)) === 'red'), 'a page can still be marked for this visit');
+    await sleep(1000);
+    check((await t.read('zelvaroProbe.notices.length')) === 1, 'a save without storage says nothing more');
+    await t.page.close();
+  } finally {
+    await context.close();
+  }
 }

@@ -11,6 +11,8 @@
   const dialogEl = $('dialog');
   const verbose = new URLSearchParams(location.search).has('verbose');
   const KEY = { back: 1, menu: 2, search: 3, enter: 4, backspace: 5, character: 6 };
+  // The reading keys scroll a long page; Page Up/Down turn the page at either end of it.
+  const READING = { ArrowUp: 7, ArrowDown: 8, PageUp: 9, PageDown: 10 };
   const MB = n => (n / 1e6).toLocaleString('ur', { maximumFractionDigits: 1 }) + ' MB';
 
   let files = null;
@@ -163,7 +165,11 @@
     Module._zl_frame_shown();
     probe.frames++;
     probe.presentedAt = performance.now();
-    if (!probe.firstFrameAt) probe.firstFrameAt = probe.presentedAt;
+    if (!probe.firstFrameAt) {
+      probe.firstFrameAt = probe.presentedAt;
+      boot.hidden = true;
+      probe.ready = true;
+    }
   }
 
   function resize() {
@@ -181,8 +187,9 @@
   }
 
   // ---- files ----
-  // A file of the site, its bytes counted as they come; a .gz one inflated.
-  async function download(url, onBytes) {
+  // A file of the site as a stream, its bytes counted as they come and a .gz one inflated;
+  // before the worker runs, the bytes as fetched are kept for its cache.
+  async function fetchStream(url, onBytes) {
     const res = await fetch(url);
     if (!res.ok) throw new Error(url + ': ' + res.status);
     let body = res.body;
@@ -190,11 +197,15 @@
       const counter = new TransformStream({ transform(chunk, c) { onBytes(chunk.byteLength); c.enqueue(chunk); } });
       body = body.pipeThrough(counter);
     }
-    const raw = new Uint8Array(await new Response(body).arrayBuffer());
-    if (!navigator.serviceWorker || !navigator.serviceWorker.controller) arrived.set(url, raw);
-    if (!url.endsWith('.gz')) return raw;
-    const plain = new Blob([raw]).stream().pipeThrough(new DecompressionStream('gzip'));
-    return new Uint8Array(await new Response(plain).arrayBuffer());
+    if (!navigator.serviceWorker || !navigator.serviceWorker.controller) {
+      const [keep, use] = body.tee();
+      new Response(keep).arrayBuffer().then(b => arrived.set(url, new Uint8Array(b)), () => {});
+      body = use;
+    }
+    return url.endsWith('.gz') ? body.pipeThrough(new DecompressionStream('gzip')) : body;
+  }
+  async function download(url, onBytes) {
+    return new Uint8Array(await new Response(await fetchStream(url, onBytes)).arrayBuffer());
   }
 
   function store(rel, bytes) {
@@ -216,7 +227,8 @@
   });
   const firstFiles = listed.then(list => Promise.all(list.first.map(rel =>
     download(list.files[rel].url, counted).then(bytes => [rel, bytes]))));
-  const moduleBytes = listed.then(list => download(list.module.url, counted));
+  // The module compiles as it arrives.
+  const moduleStream = listed.then(list => fetchStream(list.module.url, counted));
 
   // Pictures and audio the module asks for; a failed one is asked again with a growing wait,
   // and at once when the browser is back online.
@@ -306,6 +318,17 @@
   canvas.addEventListener('pointerup', release);
   canvas.addEventListener('pointercancel', release);
   canvas.addEventListener('contextmenu', e => e.preventDefault());
+  // The wheel scrolls a long page. A notch is 100 pixels in Chromium and Firefox, three lines
+  // where the browser counts lines; a trackpad's small deltas give parts of a notch. With Ctrl
+  // (a trackpad's pinch) the browser zooms.
+  canvas.addEventListener('wheel', e => {
+    if (!running || e.ctrlKey || !e.deltaY) return;
+    e.preventDefault();
+    const notches = e.deltaMode === 1 ? e.deltaY / 3 : e.deltaMode === 2 ? e.deltaY * 10 : e.deltaY / 100;
+    const [x, y] = toCanvas(e);
+    Module._zl_wheel(x, y, notches);
+    wake();
+  }, { passive: false });
 
   function sendKey(code, ch) {
     Module._zl_key(code, ch || 0);
@@ -330,7 +353,7 @@
   }
 
   // The book reads right to left: the left arrow is the next page.
-  const TURN = { ArrowLeft: 'btnNext', PageDown: 'btnNext', ArrowRight: 'btnPrev', PageUp: 'btnPrev' };
+  const TURN = { ArrowLeft: 'btnNext', ArrowRight: 'btnPrev' };
   window.addEventListener('keydown', e => {
     if (!running || dialogEl.open || e.isComposing || e.keyCode === 229) return;
     if (TURN[e.key] && e.target !== typing && pressNamed(TURN[e.key])) {
@@ -345,6 +368,7 @@
     else if (e.key === 'F3') code = KEY.search;
     else if (e.key === 'Enter') { code = KEY.enter; ch = 13; }
     else if (e.key === 'Backspace') { code = KEY.backspace; ch = 8; }
+    else if (READING[e.key] && e.target !== typing) code = READING[e.key];
     else if (e.key.length === 1 && !e.ctrlKey && !e.metaKey && e.target !== typing && !(e.target instanceof HTMLButtonElement)) {
       code = KEY.character;
       ch = e.key.codePointAt(0);
@@ -413,7 +437,7 @@
   function buildMirror(m) {
     mirrorButtons.clear();
     for (const b of m.buttons || []) mirrorButtons.set(b.name, b.box);
-    const key = JSON.stringify([m.texts.map(t => t.text), [...mirrorButtons.keys()]]);
+    const key = JSON.stringify([m.texts.map(t => [t.text, !!t.marked]), [...mirrorButtons.keys()]]);
     if (key === mirrorText) return;
     mirrorText = key;
     const focused = document.activeElement && document.activeElement.dataset.name;
@@ -428,7 +452,14 @@
       const p = document.createElement('p');
       p.lang = t.lang;
       p.dir = t.lang === 'en' ? 'ltr' : 'rtl';
-      p.textContent = t.text;
+      if (t.marked) {
+        // The line being recited, as the gold band marks it on the canvas.
+        const mark = document.createElement('mark');
+        mark.textContent = t.text;
+        p.appendChild(mark);
+      } else {
+        p.textContent = t.text;
+      }
       mirror.appendChild(p);
     }
     const nav = document.createElement('nav');
@@ -612,22 +643,26 @@
   }
 
   // ---- the store in the browser's storage (IndexedDB) ----
-  // A save that fails (storage full, the transaction aborted, or never answered) is said once
-  // and tried again with a growing wait; the marks stay in the module meanwhile. Another tab's
-  // save is read in before this tab writes, so neither loses the other's marks.
+  // Each tab has its own copy of the data folder. A save is one step under a lock all tabs
+  // share: the storage's files are read into the folder, the module writes what it changed
+  // since its last save on top of them, and the folder goes back to the storage. So two tabs
+  // never lose each other's marks. A save that fails (storage full, the transaction aborted, or
+  // never answered) is said once and tried again with a growing wait; the marks stay in the
+  // module meanwhile.
   const SAVE_TIMEOUT_MS = 4000;
+  const DATA = '/data';
   let syncing = false, syncAgain = false, saveWait = 0, saveRetry = 0, saveFailedSaid = false;
   let storeUsable = true;
   const channel = window.BroadcastChannel ? new BroadcastChannel('zelvaro-store') : null;
 
-  function syncfs(populate) {
+  function timed(what, start) {
     return new Promise((done, fail) => {
       const t = setTimeout(() => fail(new Error('no answer from the browser\'s storage')), SAVE_TIMEOUT_MS);
       try {
-        FS.syncfs(populate, err => {
+        start(err => {
           clearTimeout(t);
           if (err) fail(err instanceof Error ? err : new Error(String(err.message || err.errno || err)));
-          else done();
+          else done(what);
         });
       } catch (e) {
         clearTimeout(t);
@@ -635,6 +670,66 @@
       }
     });
   }
+  const syncfs = populate => timed(null, cb => FS.syncfs(populate, cb));
+
+  // The files the storage holds for the data folder, path -> { timestamp, contents }.
+  function storedFiles() {
+    return new Promise((done, fail) => {
+      const t = setTimeout(() => fail(new Error('no answer from the browser\'s storage')), SAVE_TIMEOUT_MS);
+      IDBFS.getDB(DATA, (err, db) => {
+        if (err) {
+          clearTimeout(t);
+          fail(err instanceof Error ? err : new Error(String(err)));
+          return;
+        }
+        const out = new Map();
+        const tx = db.transaction([IDBFS.DB_STORE_NAME], 'readonly');
+        tx.onerror = e => { clearTimeout(t); e.preventDefault(); fail(tx.error || new Error('read refused')); };
+        tx.objectStore(IDBFS.DB_STORE_NAME).openCursor().onsuccess = e => {
+          const c = e.target.result;
+          if (!c) {
+            clearTimeout(t);
+            done(out);
+            return;
+          }
+          const v = c.value;
+          if (v && v.contents && String(c.primaryKey).startsWith(DATA + '/')) out.set(String(c.primaryKey), v);
+          c.continue();
+        };
+      });
+    });
+  }
+
+  function localFiles() {
+    const out = new Map();
+    for (const name of FS.readdir(DATA)) {
+      const p = DATA + '/' + name;
+      if (FS.isFile(FS.stat(p).mode)) out.set(p, FS.readFile(p));
+    }
+    return out;
+  }
+  const same = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);
+
+  // One save: the storage read in, the module's merge, the folder written back when it differs.
+  async function saveRound() {
+    const stored = await storedFiles();
+    const local = localFiles();
+    // Written as new files, so the module's store sees that the file changed under it.
+    for (const [p, entry] of stored) {
+      const mine = local.get(p);
+      if (mine && same(mine, entry.contents)) continue;
+      if (mine) FS.unlink(p);
+      FS.writeFile(p, entry.contents);
+      FS.utime(p, entry.timestamp.getTime(), entry.timestamp.getTime());
+    }
+    const written = Module._zl_store_merge();
+    const onlyHere = [...local.keys()].some(p => !stored.has(p));
+    if (!written && !onlyHere) return false;
+    await syncfs(false);
+    Module._zl_store_stored();
+    return true;
+  }
+  const underLock = fn => navigator.locks ? navigator.locks.request('zelvaro-store', fn) : fn();
 
   function persist() {
     if (!storeUsable) return;
@@ -642,14 +737,15 @@
       syncAgain = true;
       return;
     }
-    syncing = true;
+    syncing = probe.saving = true;
     clearTimeout(saveRetry);
-    syncfs(false).then(() => {
+    underLock(saveRound).then(wrote => {
       probe.saves.ok++;
       saveWait = 0;
       if (saveFailedSaid) notice('نشانات محفوظ ہو گئے۔');
       saveFailedSaid = false;
-      if (channel) channel.postMessage({ saved: Date.now() });
+      if (wrote && channel) channel.postMessage({ saved: Date.now() });
+      wake();
     }, err => {
       probe.saves.failed++;
       console.warn('zelvaro: the store could not be kept: ' + err.message);
@@ -658,7 +754,7 @@
       saveWait = Math.min(60000, saveWait ? saveWait * 2 : 2000);
       saveRetry = setTimeout(persist, saveWait);
     }).finally(() => {
-      syncing = false;
+      syncing = probe.saving = false;
       if (syncAgain) {
         syncAgain = false;
         persist();
@@ -666,13 +762,11 @@
     });
   }
 
-  // Another tab saved: its files are read into this tab's copy, which the store reads under its
-  // lock before each write and merges its own changes into.
+  // Another tab saved: the same step takes its files in (and writes back only what this tab
+  // has that the storage lacks), so the marks it shows next include the other tab's.
   if (channel) {
     channel.onmessage = () => {
-      if (!running || !storeUsable) return;
-      syncfs(true).then(wake,
-        e => console.warn('zelvaro: cannot read the other tab\'s save: ' + e.message));
+      if (running && storeUsable) persist();
     };
   }
 
@@ -735,8 +829,12 @@
 
   // ---- start-up ----
   function instantiateWasm(imports, received) {
-    moduleBytes
-      .then(bytes => WebAssembly.instantiate(bytes, imports))
+    moduleStream
+      .then(body => {
+        const res = new Response(body, { headers: { 'content-type': 'application/wasm' } });
+        if (WebAssembly.instantiateStreaming) return WebAssembly.instantiateStreaming(res, imports);
+        return res.arrayBuffer().then(bytes => WebAssembly.instantiate(bytes, imports));
+      })
       .then(r => received(r.instance, r.module))
       .catch(e => {
         console.error(e);
@@ -748,8 +846,19 @@
     return {};
   }
 
+  // A task of its own for what follows, so the page can paint and take input in between.
+  const channelYield = new MessageChannel();
+  const yieldQueue = [];
+  channelYield.port1.onmessage = () => yieldQueue.shift()();
+  const yieldToPage = () => new Promise(r => { yieldQueue.push(r); channelYield.port2.postMessage(0); });
+  // Once the page has nothing more urgent (or after a while at the latest).
+  const whenIdle = (fn, ms = 3000) => (window.requestIdleCallback ? requestIdleCallback(fn, { timeout: ms }) : setTimeout(fn, 200));
+
   async function boot_() {
-    for (const [rel, bytes] of await firstFiles) store(rel, bytes);
+    for (const [rel, bytes] of await firstFiles) {
+      store(rel, bytes);
+      await yieldToPage();
+    }
     FS.mkdir('/data');
     try {
       FS.mount(IDBFS, {}, '/data');
@@ -760,22 +869,31 @@
       notice('اس براؤزر میں نشانات محفوظ نہیں رہ سکتے (محفوظ جگہ بند ہے)۔ بند کرنے پر مٹ جائیں گے۔', 12000);
     }
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
-    const t0 = performance.now();
-    const ok = Module._zl_start(verbose ? 1 : 0);
-    probe.startMs = performance.now() - t0;
-    if (!ok) {
+    // The module's start in pieces, each its own task; the page paints between them.
+    probe.startPhases = [];
+    let state = 1;
+    while (state === 1) {
+      await yieldToPage();
+      const t0 = performance.now();
+      performance.mark('zelvaro-start-' + probe.startPhases.length);
+      state = Module._zl_start_step(verbose ? 1 : 0);
+      probe.startPhases.push(Math.round(performance.now() - t0));
+    }
+    probe.startMs = probe.startPhases.reduce((a, b) => a + b, 0);
+    if (state !== 2) {
       bootFailed('کتاب نہیں کھل سکی۔');
       return;
     }
     running = true;
     makeAudio();
     armBack();
-    boot.hidden = true;
     window.addEventListener('resize', resize);
     resize();
-    probe.ready = true;
-    for (const rel of files.soon) fetchLater(rel, 0);
-    if ('serviceWorker' in navigator && location.protocol !== 'file:') keepOffline();
+    // What the first frame does not need waits until it is on screen and the page is idle.
+    whenIdle(() => {
+      for (const rel of files.soon) fetchLater(rel, 0);
+      if ('serviceWorker' in navigator && location.protocol !== 'file:') keepOffline();
+    });
   }
 
   // The worker keeps the app for use offline. What this visit fetched before it ran is handed
