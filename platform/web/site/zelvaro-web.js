@@ -524,7 +524,10 @@
     audio = { ac, node, restarted: () => { told = false; } };
   }
 
+  // The context is made when sound is first wanted or allowed, not at start: making it takes a
+  // while on a slow phone, and the first frame does not need it.
   function startAudio() {
+    if (!audio) makeAudio();
     if (audio && audio.ac.state !== 'running') audio.ac.resume().then(wake, () => {});
   }
 
@@ -537,7 +540,7 @@
       audio.ac.suspend();
       audio.restarted();
       Module._zl_audio_stopped();
-    } else if (audio && want && audio.ac.state !== 'running') {
+    } else if (want && (!audio || audio.ac.state !== 'running')) {
       startAudio();
     }
     wanted = want;
@@ -885,7 +888,6 @@
       return;
     }
     running = true;
-    makeAudio();
     armBack();
     window.addEventListener('resize', resize);
     resize();
