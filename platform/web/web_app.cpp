@@ -1,5 +1,6 @@
 #include "platform/web/web_app.h"
 
+#include <emscripten.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -168,22 +169,31 @@ void WebApp::pointer(int phase, double canvasX, double canvasY) {
   if (!rt_ || place.width <= 0) return;
   const double x = place.stageX(canvasX);
   const double y = place.stageY(canvasY);
-  advance(nowMs_);  // what is due by now runs before the input, as it arrived after it
+  catchUp();
   if (phase == 0) rt_->pointerDown(x, y);
   if (phase == 1) rt_->pointerMove(x, y);
   if (phase == 2) rt_->pointerUp(x, y);
   rt_->runPosted();
 }
 
-void WebApp::wheel(double canvasX, double canvasY, double notches) {
-  if (!rt_ || place_.width <= 0) return;
+void WebApp::catchUp() {
+  // What is due by now runs before the input, as it arrived after it: the page may have slept
+  // since its last step, with nothing due, so the time is read here.
+  nowMs_ = std::max(nowMs_, emscripten_get_now());
   advance(nowMs_);
-  rt_->wheel(place_.stageX(canvasX), place_.stageY(canvasY), notches);
+}
+
+void WebApp::wheel(double canvasX, double canvasY, double notches) {
+  const Letterbox& place = placement();
+  if (!rt_ || place.width <= 0) return;
+  catchUp();
+  rt_->wheel(place.stageX(canvasX), place.stageY(canvasY), notches);
   rt_->runPosted();
 }
 
 void WebApp::key(Key key, char32_t ch) {
   if (!rt_) return;
+  catchUp();
   rt_->keyDown(key, ch);
   rt_->runPosted();
 }

@@ -74,6 +74,7 @@ class WebApp {
 
  private:
   void advance(double nowMs);
+  void catchUp();  // advance() to the page's time now, before an input
   void syncSound(double nowMs);
   void draw();
   void askForPictures();  // the pictures of the page on show and its neighbours not here yet

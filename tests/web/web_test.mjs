@@ -410,14 +410,18 @@ async function book() {
   await tapPath(s, 'mcCon.clip.btnCon1.btn1');
   const marked = await until(() => s.read("[...document.querySelectorAll('#mirror mark')].map(m => m.parentElement.lang + ':' + m.textContent).join(' | ')"), 10000);
   check(/^ar:\S/.test(marked || ''), `the line being recited is marked in the copy (${marked})`);
-  // The tapped line repeats: its clip goes back at the line's end. Hidden behind another tab it
-  // must repeat on time too, not run on into the next lines (no animation frames come there).
+  // The tapped line repeats: its clip goes back at the line's end, and the band stays on it.
+  // Hidden behind another tab it must repeat on time too, not run on into the next lines (no
+  // animation frames come there).
   const reciting = async () => (await s.read('zelvaroProbe.dump()')).sound.streams.find(t => t.path === 'mcCon.mcSound1')?.frame ?? -1;
+  const markedNow = () => s.read("[...document.querySelectorAll('#mirror mark')].map(m => m.textContent).join(' | ')");
   const watch = async ms => {
-    const frames = [];
-    for (const end = Date.now() + ms; Date.now() < end; await sleep(100)) frames.push(await reciting());
-    const back = frames.findIndex((f, i) => i > 0 && f < frames[i - 1]);
-    return { frames, back, top: Math.max(...frames) };
+    const frames = [], marks = new Set();
+    for (const end = Date.now() + ms; Date.now() < end; await sleep(100)) {
+      frames.push(await reciting());
+      marks.add(await markedNow());
+    }
+    return { back: frames.some((f, i) => i > 0 && f < frames[i - 1]), marks: [...marks] };
   };
   const onShow = await watch(9000);
   const away = await browser.newPage();
@@ -425,9 +429,9 @@ async function book() {
   const hiddenRun = await watch(9000);
   await away.close();
   await s.page.bringToFront();
-  check(onShow.back > 0 && hiddenRun.back > 0 && hiddenRun.top <= onShow.top + 2,
-        `a tapped line repeats on time in a hidden tab (shown: back after frame ${onShow.frames[onShow.back - 1]}, ` +
-        `hidden: back after frame ${hiddenRun.frames[hiddenRun.back - 1]}, highest ${hiddenRun.top})`);
+  check(onShow.back && hiddenRun.back && hiddenRun.marks.length === 1 && hiddenRun.marks[0] === marked.slice(3),
+        `a tapped line repeats on time in a hidden tab (repeated shown: ${onShow.back}, hidden: ${hiddenRun.back}; ` +
+        `lines marked while hidden: ${hiddenRun.marks.length})`);
   await tapPath(s, 'btnPause');
 
   check(await typePage(s, '5'), 'the page dialog opens again');
