@@ -31,8 +31,8 @@ LoadedFlags readFlags(const std::optional<nlohmann::json>& stored, int pages) {
   return out;
 }
 
-BookmarkFlagStore::BookmarkFlagStore(LocalStore* store, std::string storeName, Log log)
-    : store_(store), name_(std::move(storeName)), log_(std::move(log)) {}
+BookmarkFlagStore::BookmarkFlagStore(LocalStore* store, std::string storeName, Log log, Told told)
+    : store_(store), name_(std::move(storeName)), log_(std::move(log)), told_(std::move(told)) {}
 
 std::vector<bool> BookmarkFlagStore::load(int pages) {
   if (!store_) {
@@ -59,7 +59,8 @@ std::vector<bool> BookmarkFlagStore::load(int pages) {
   }
   // A fresh or resized list is not a change of any mark: it goes over nothing another copy wrote.
   seen_ = loaded.flags;
-  if (loaded.mustSave()) save(loaded.flags);
+  // Not the user's change: a failure here is logged, and told with the first mark that fails.
+  if (loaded.mustSave()) write(loaded.flags);
   return loaded.flags;
 }
 
@@ -93,6 +94,16 @@ bool BookmarkFlagStore::refresh(std::vector<bool>& flags) {
 
 bool BookmarkFlagStore::save(std::vector<bool>& flags) {
   if (!store_) return false;
+  std::optional<StoreFailure> why = write(flags);
+  if (!why)
+    toldOf_.clear();
+  else if (told_ && toldOf_.insert(*why).second)
+    told_(*why);
+  return !why;
+}
+
+std::optional<StoreFailure> BookmarkFlagStore::write(std::vector<bool>& flags) {
+  if (!store_) return StoreFailure::Other;
   // Under the store's lock, on the list as the file holds it then: only the entries this copy
   // set or cleared since it last saw the store are written over it.
   std::vector<bool> written;
@@ -105,8 +116,10 @@ bool BookmarkFlagStore::save(std::vector<bool>& flags) {
     return list;
   };
   bool ok = false;
+  StoreFailure why = StoreFailure::Other;
   try {
     ok = store_->flushWith(kBookmarkKey, change);
+    if (!ok) why = store_->failure();
   } catch (const std::exception& e) {
     log_("bookmarks: flushing " + name_ + " threw: " + e.what());
   }
@@ -116,11 +129,10 @@ bool BookmarkFlagStore::save(std::vector<bool>& flags) {
   else if (unsaved_)
     log_("bookmarks: " + name_ + " written again");
   unsaved_ = !ok;
-  if (ok) {
-    flags = written;
-    seen_ = std::move(written);
-  }
-  return ok;
+  if (!ok) return why;
+  flags = written;
+  seen_ = std::move(written);
+  return std::nullopt;
 }
 
 }  // namespace zl

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,11 +33,14 @@ struct LoadedFlags {
 LoadedFlags readFlags(const std::optional<nlohmann::json>& stored, int pages);
 
 // Reads and writes the flags of one store. Every failure is logged with the store's name and
-// leaves the flags in memory as they are; the next save writes the whole list again.
+// leaves the flags in memory as they are; the next save writes the whole list again. A save of
+// the user's change that fails is told to `told` too, once for each kind of failure until a save
+// succeeds again.
 class BookmarkFlagStore {
  public:
   using Log = std::function<void(const std::string&)>;
-  BookmarkFlagStore(LocalStore* store, std::string storeName, Log log);
+  using Told = std::function<void(StoreFailure)>;
+  BookmarkFlagStore(LocalStore* store, std::string storeName, Log log, Told told = nullptr);
 
   // Loads and brings the list to pages + 1 entries; writes it back when it changed. A value
   // that is not a list of booleans is copied aside before the fresh list replaces it.
@@ -52,9 +56,13 @@ class BookmarkFlagStore {
   bool unsaved() const { return unsaved_; }
 
  private:
+  std::optional<StoreFailure> write(std::vector<bool>& flags);  // nothing when written
+
   LocalStore* store_;
   std::string name_;
   Log log_;
+  Told told_;
+  std::set<StoreFailure> toldOf_;  // since the last save that succeeded
   bool unsaved_ = false;
   std::vector<bool> seen_;  // the flags as this copy last read or wrote them
 };

@@ -2,6 +2,7 @@
 
 #include "bookmarks/bar_bg_book_row.h"
 #include "bookmarks/page_headings.h"
+#include "bookmarks/save_notice.h"
 #include "host/book_host.h"
 #include "host/const.h"
 #include "runtime/display/wiring.h"
@@ -85,7 +86,12 @@ void mcBookMe_30::setUpArray() {
                           ? runtime().services().store->open(Const::SHARED_OBJ_NAME)
                           : nullptr;
   app_.so_Bookmark = store;
-  store_.emplace(store, Const::SHARED_OBJ_NAME, [this](const std::string& s) { runtime().log(s); });
+  store_.emplace(
+      store, Const::SHARED_OBJ_NAME, [this](const std::string& s) { runtime().log(s); },
+      [this](StoreFailure why) {
+        DialogText t = saveFailedNotice(why);
+        runtime().dialogs().notice(t.message, t.urduMessage);
+      });
   int pages = book() ? book()->totalFrames() : 0;
   app_.arrBookMe = store_->load(pages);
   // The check has work only once the book shows another page than it saw last, so a still page

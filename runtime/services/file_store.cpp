@@ -186,6 +186,7 @@ bool FileStore::write(const std::string* key, const Change* change) {
     // Kept in memory as set() keeps a value: the next flush writes it.
     if (key && change) values_[*key] = (*change)(get(*key));
     say("store " + path_ + " not written: " + lock.why());
+    failure_ = lock.failure();
     return false;
   }
   // What the file holds now, with this copy's changes on top.
@@ -201,8 +202,10 @@ bool FileStore::write(const std::string* key, const Change* change) {
   std::string tmp = path_ + ".tmp.XXXXXX";
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) {
+    const int err = errno;
     if (key) values_[*key] = merged[*key];
-    say("store " + path_ + " not written: " + storeErrorCause(errno, dir_));
+    say("store " + path_ + " not written: " + storeErrorCause(err, dir_));
+    failure_ = storeFailureOf(err);
     return false;
   }
   bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
@@ -221,6 +224,7 @@ bool FileStore::write(const std::string* key, const Change* change) {
     if (key) values_[*key] = merged[*key];
     ::unlink(tmp.c_str());
     say("store " + path_ + " not written: " + storeErrorCause(err, dir_));
+    failure_ = storeFailureOf(err);
     return false;
   }
   // The rename itself must reach the disk.

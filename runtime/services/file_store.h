@@ -22,6 +22,7 @@ class FileStore : public LocalStore {
   void set(const std::string& key, nlohmann::json value) override;
   bool flush() override;
   bool flushWith(const std::string& key, const Change& change) override;
+  StoreFailure failure() const override { return failure_; }
   bool reload() override;
   std::string keepCopyAside(const std::string& why) override;
   const nlohmann::json& values() const { return values_; }
@@ -51,6 +52,7 @@ class FileStore : public LocalStore {
   nlohmann::json values_ = nlohmann::json::object();
   nlohmann::json base_ = nlohmann::json::object();  // the file as this copy last read or wrote it
   std::optional<Seen> seen_;
+  StoreFailure failure_ = StoreFailure::Other;
 };
 
 class FileStoreService : public StoreService {

@@ -23,6 +23,15 @@ class DebugLog {
   virtual void line(const std::string& text) = 0;
 };
 
+// Why a store could not be written, in the kinds a user can act on.
+enum class StoreFailure {
+  ReadOnly,    // the folder may not be written: a read-only disk, no permission
+  NotAFolder,  // the data folder is a file, or is gone
+  Full,        // no room: the disk, a quota or a file-size limit
+  Locked,      // another process kept the store locked
+  Other,
+};
+
 // Named, keyed JSON values with an explicit flush.
 class LocalStore {
  public:
@@ -30,6 +39,8 @@ class LocalStore {
   virtual std::optional<nlohmann::json> get(const std::string& key) const = 0;
   virtual void set(const std::string& key, nlohmann::json value) = 0;
   virtual bool flush() = 0;  // false when the data could not be written
+  // Why the latest flush that returned false failed.
+  virtual StoreFailure failure() const { return StoreFailure::Other; }
   // Takes in what another copy of the app wrote since, keeping this copy's unwritten changes on
   // top; true when any value changed.
   virtual bool reload() { return false; }

@@ -35,6 +35,25 @@ std::string storeErrorCause(int err, const std::string& folder) {
   }
 }
 
+StoreFailure storeFailureOf(int err) {
+  switch (err) {
+    case EROFS:
+    case EACCES:
+    case EPERM:
+      return StoreFailure::ReadOnly;
+    case ENOTDIR:
+    case EEXIST:
+    case ENOENT:
+      return StoreFailure::NotAFolder;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return StoreFailure::Full;
+    default:
+      return StoreFailure::Other;
+  }
+}
+
 StoreLock::StoreLock(const std::string& storePath, int waitMs) {
   // Hidden beside the store: a store's name never starts with a dot, so the two never meet, and
   // nothing that lists a store's own files (the copies set aside) sees it.
@@ -47,6 +66,7 @@ StoreLock::StoreLock(const std::string& storePath, int waitMs) {
     const int err = errno;
     why_ = err == ELOOP ? "the lock file " + lockPath_ + " is a link; remove it"
                         : storeErrorCause(err, p.parent_path().string());
+    failure_ = storeFailureOf(err);
     return;
   }
   struct stat st {};
@@ -69,6 +89,7 @@ StoreLock::StoreLock(const std::string& storePath, int waitMs) {
     }
     if (std::chrono::steady_clock::now() >= deadline) {
       why_ = "another process kept it locked (" + lockPath_ + ")";
+      failure_ = StoreFailure::Locked;
       return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "runtime/services/services.h"
+
 namespace zl {
 
 class StoreLock {
@@ -18,15 +20,18 @@ class StoreLock {
   // Why it is not held: another process holds it, or what kept the lock file from opening
   // (a read-only folder, a data folder that is a file, a lock file that is a link).
   const std::string& why() const { return why_; }
+  StoreFailure failure() const { return failure_; }
   const std::string& path() const { return lockPath_; }
 
  private:
   int fd_ = -1;
   bool held_ = false;
+  StoreFailure failure_ = StoreFailure::Other;
   std::string lockPath_, why_;
 };
 
 // What errno means for a store that cannot be written, in words the user can act on.
 std::string storeErrorCause(int err, const std::string& folder);
+StoreFailure storeFailureOf(int err);
 
 }  // namespace zl
