@@ -400,6 +400,13 @@ TEST(Bookmarks, AFailedSaveKeepsTheMarksAndTheNextChangeWritesThemAll) {
     EXPECT_EQ(markedPages(b.app.dump()["statics"]["arrBookMe"]), (std::vector<int>{8, 60}))
         << "the mark stays in memory";
     EXPECT_TRUE(b.marks().unsaved());
+    const nlohmann::json told = b.app.dump()["dialog"];
+    ASSERT_FALSE(told.is_null()) << "the user is told";
+    EXPECT_NE(told["message"].get<std::string>().find(fault == Fault::DiskFull ? "no room"
+                                                                               : "not a folder"),
+              std::string::npos)
+        << told;
+    b.app.run("answer OK\n");
     b.mark(90);
     EXPECT_EQ(markedPages(storedValue(dir)), (std::vector<int>{8, 60, 90}))
         << "the next change writes every mark";
@@ -412,6 +419,7 @@ TEST(Bookmarks, AMarkNotYetWrittenSurvivesTheBookBeingMadeAgain) {
   Book b(dir);
   withFullDisk([&] { b.mark(44); });
   ASSERT_TRUE(b.marks().unsaved());
+  b.app.run("answer OK\n");
   // Back on page 1 leaves the book for "start"; the start button makes a new one.
   b.go(1);
   b.app.run("tap btnBack\nwait 100\n");
