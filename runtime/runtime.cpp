@@ -426,6 +426,9 @@ void Runtime::pointerDown(double x, double y) {
 }
 
 void Runtime::wheel(double x, double y, double notches) {
+  // As with keys, a dialog on show takes the wheel, wherever the pointer is: the page under it
+  // must not scroll.
+  if (dialogs_->drawn()) return;
   WheelEvent e(x, y, notches);
   DisplayObject* target = hitTest(x, y);
   (target ? target : stage_.get())->dispatch(e);

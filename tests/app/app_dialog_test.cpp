@@ -1,6 +1,7 @@
 // The application's own dialog on the real bundle: the exit confirmation drawn on the stage in
-// the book's style, answered by its buttons and keys, modal over the book; notices of addresses
-// that could not be opened, waiting behind an open dialog.
+// the book's style, answered by its buttons and keys, modal over the book (presses, keys and the
+// wheel reach nothing under it); notices of addresses that could not be opened, waiting behind
+// an open dialog.
 
 #include <string>
 
@@ -58,19 +59,28 @@ TEST(AppDialog, TheExitConfirmationIsDrawnAndItsButtonsAnswerIt) {
   EXPECT_TRUE(app.dump()["exited"]) << "YES! leaves";
 }
 
-TEST(AppDialog, WhileItShowsTheKeysAndPressesReachNothingUnderIt) {
+TEST(AppDialog, WhileItShowsTheKeysTheWheelAndPressesReachNothingUnderIt) {
   App app = App::bundle();
   app.openBook();
-  app.turnTo(10);
+  app.turnTo(110);  // a long page, which the wheel and the arrows scroll
   app.run("wait 3000\nkey search\n");
   app.run("drag 600 700 100 700\ntap 375 100\nkey menu\nkey 5\n");
-  EXPECT_EQ(app.page(), 10) << "no swipe turned the page under it";
+  // On the box, on the scrim beside it, and past the stage's edge (a window's letterbox).
+  for (Point at : {Point{375, 700}, Point{375, 1200}, Point{-40, 600}})
+    app.rt->wheel(at.x, at.y, 3);
+  for (Key k : {Key::Down, Key::PageDown, Key::Left}) app.rt->keyDown(k);
+  app.run("wait 700\n");
+  EXPECT_EQ(app.at("mcCon.clip")->y(), 0) << "the page under it did not scroll";
+  EXPECT_EQ(app.page(), 110) << "no swipe, key or wheel turned the page under it";
   EXPECT_FALSE(app.dump()["dialog"].is_null()) << "a press beside the box answers nothing";
   app.run("key back\n");
   nlohmann::json d = app.dump();
   EXPECT_TRUE(d["dialog"].is_null()) << "Back dismisses it";
   EXPECT_FALSE(d["exited"]);
-  EXPECT_EQ(app.page(), 10) << "and turns no page";
+  EXPECT_EQ(app.page(), 110) << "and turns no page";
+  app.rt->wheel(375, 700, 3);
+  app.run("wait 700\n");
+  EXPECT_LT(app.at("mcCon.clip")->y(), 0) << "with the dialog gone, the wheel scrolls the page";
   EXPECT_EQ(app.root().currentLabel(), "main");
   app.run("key search\nkey enter\n");
   EXPECT_TRUE(app.dump()["exited"]) << "Enter chooses the first button";
