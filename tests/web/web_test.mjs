@@ -292,9 +292,11 @@ async function book() {
   const largest = served.slice().sort((a, b) => b.bytes - a.bytes).slice(0, 4).map(f => `${f.path} ${(f.bytes / 1e3).toFixed(0)} kB`).join(', ');
   check(firstBytes <= 1.5e6, `at most 1.5 MB before the first frame (${(firstBytes / 1e6).toFixed(2)} MB in ${served.length} files; ${largest})`);
   check(!served.some(f => f.path.startsWith('/bundle/audio/')), 'no audio fetched before the first frame');
-  const boot = await s.read(`({ at: zelvaroProbe.progressAt, bytes: document.getElementById('boot-bytes').textContent,
-    gone: document.getElementById('boot').hidden })`);
-  check(boot.at > 0 && boot.at < 1000 && /MB/.test(boot.bytes) && boot.gone,
+  // When it shows is a figure of the bench (bench/web/measure.mjs); here, that it shows before the
+  // first frame, counting bytes, and goes with it.
+  const boot = await s.read(`({ at: zelvaroProbe.progressAt, frame: zelvaroProbe.firstFrameAt,
+    bytes: document.getElementById('boot-bytes').textContent, gone: document.getElementById('boot').hidden })`);
+  check(boot.at > 0 && boot.at < boot.frame && /MB/.test(boot.bytes) && boot.gone,
         `the progress bar counted the bytes ${boot.at.toFixed(0)} ms after the page opened (${boot.bytes}) and went at the first frame`);
   await shotChecked(s, '1-start');
   // The page used to ask for the whole book's audio 1.5 s after start.
