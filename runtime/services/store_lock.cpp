@@ -13,45 +13,45 @@
 
 namespace zl {
 
-std::string storeErrorCause(int err, const std::string& folder) {
-  switch (err) {
-    case EROFS:
-      return "the data folder " + folder + " is read-only";
-    case EACCES:
-    case EPERM:
-      return "the data folder " + folder + " may not be written (permission denied)";
-    case ENOTDIR:
-    case EEXIST:
-      return "the data folder " + folder + " is not a folder";
-    case ENOENT:
-      return "the data folder " + folder + " is missing";
-    case ENOSPC:
-    case EDQUOT:
-      return "the disk of " + folder + " is full";
-    case EFBIG:
-      return "the file-size limit was reached";
-    default:
-      return std::strerror(err);
+namespace {
+// What each refusal of the data folder means, told and kept: one row an errno.
+struct StoreCause {
+  int err;
+  StoreFailure failure;
+  const char* before;  // the folder's name goes between the two, unless `after` is null
+  const char* after;
+};
+constexpr StoreCause kStoreCauses[] = {
+    {EROFS, StoreFailure::ReadOnly, "the data folder ", " is read-only"},
+    {EACCES, StoreFailure::ReadOnly, "the data folder ", " may not be written (permission denied)"},
+    {EPERM, StoreFailure::ReadOnly, "the data folder ", " may not be written (permission denied)"},
+    {ENOTDIR, StoreFailure::NotAFolder, "the data folder ", " is not a folder"},
+    {EEXIST, StoreFailure::NotAFolder, "the data folder ", " is not a folder"},
+    {ENOENT, StoreFailure::NotAFolder, "the data folder ", " is missing"},
+    {ENOSPC, StoreFailure::Full, "the disk of ", " is full"},
+    {EDQUOT, StoreFailure::Full, "the disk of ", " is full"},
+    {EFBIG, StoreFailure::Full, "the file-size limit was reached", nullptr},
+};
+
+const StoreCause* causeOf(int err) {
+  for (const StoreCause& c : kStoreCauses) {
+    if (c.err == err) return &c;
   }
+  return nullptr;
+}
+}  // namespace
+
+std::string storeErrorCause(int err, const std::string& folder) {
+  const StoreCause* c = causeOf(err);
+  if (!c) return std::strerror(err);
+  std::string told(c->before);
+  if (c->after) told.append(folder).append(c->after);
+  return told;
 }
 
 StoreFailure storeFailureOf(int err) {
-  switch (err) {
-    case EROFS:
-    case EACCES:
-    case EPERM:
-      return StoreFailure::ReadOnly;
-    case ENOTDIR:
-    case EEXIST:
-    case ENOENT:
-      return StoreFailure::NotAFolder;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return StoreFailure::Full;
-    default:
-      return StoreFailure::Other;
-  }
+  const StoreCause* c = causeOf(err);
+  return c ? c->failure : StoreFailure::Other;
 }
 
 StoreLock::StoreLock(const std::string& storePath, int waitMs) {
