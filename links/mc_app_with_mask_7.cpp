@@ -20,7 +20,7 @@ mcAppWithMask_7::~mcAppWithMask_7() = default;
 void mcAppWithMask_7::firstFrame() {
   setVisible(app_.isGooglePlayStore);
   MASK_WIDTH = 750;
-  MASK_HEIGHT = 158;
+  MASK_HEIGHT = 180;
   scroller.clearPress();
   content_ = Ref<DisplayObject>(child("mcApps"));
   setScroller1();

@@ -16,7 +16,7 @@ class mcAppWithMask_7 : public Clip, protected Hosted {
   void setScroller1();
 
   double MASK_WIDTH = 750;
-  double MASK_HEIGHT = 158;
+  double MASK_HEIGHT = 180;
   // Its pressed() is the authored pressed flag: only a release after a press on the strip
   // releases it.
   ScrollArea scroller;

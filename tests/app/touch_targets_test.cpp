@@ -1,11 +1,14 @@
 // Every control of the real bundle, on every screen and page it stands on, is big enough for a
-// thumb (100 stage units on its shorter side: 48 CSS px on a 360-px phone), and no control's
-// grown hit area takes a tap aimed at another control's drawing.
+// thumb (100 stage units on its shorter side: 48 CSS px on a 360-px phone), no control's grown
+// hit area takes a tap aimed at another control's drawing, and no label's ink runs off the
+// drawing it is written on (Nastaliq stands far above and below its line).
 
 #include <algorithm>
 #include <map>
 #include <set>
 
+#include "runtime/text/text_engine.h"
+#include "runtime/text/text_layout.h"
 #include "tests/app/app_fixture.h"
 #include "tests/app/store_build.h"
 
@@ -95,10 +98,66 @@ bool inside(const Rect& inner, const Rect& outer) {
          inner.y + inner.height <= outer.y + outer.height;
 }
 
+// The smallest drawn shape of a control that holds the point: what a label there is written on.
+Rect backingAt(const DisplayObject* o, Point at) {
+  Rect best;
+  if (!o->visible()) return best;
+  if (o->kind() == DisplayKind::Shape) {
+    Rect r = drawnArea(o);
+    return r.contains(at) ? r : Rect{};
+  }
+  for (const auto& c : o->children()) {
+    Rect r = backingAt(c.get(), at);
+    if (!r.empty() && (best.empty() || r.width * r.height < best.width * best.height)) best = r;
+  }
+  return best;
+}
+
+void textsIn(const DisplayObject* o, std::vector<const TextField*>& out) {
+  if (!o->visible()) return;
+  if (o->kind() == DisplayKind::Text) out.push_back(static_cast<const TextField*>(o));
+  for (const auto& c : o->children()) textsIn(c.get(), out);
+}
+
+std::string rectText(const Rect& r) {
+  return std::to_string(int(r.x)) + "," + std::to_string(int(r.y)) + " " +
+         std::to_string(int(r.width)) + "x" + std::to_string(int(r.height));
+}
+
 struct Survey {
-  std::map<std::string, std::string> small;   // control -> its size and where it was seen
-  std::map<std::string, std::string> stolen;  // control -> which neighbour takes its taps
+  std::map<std::string, std::string> small;    // control -> its size and where it was seen
+  std::map<std::string, std::string> stolen;   // control -> which neighbour takes its taps
+  std::map<std::string, std::string> spilled;  // label -> where its ink leaves its drawing
   std::set<std::string> seen;
+  // Lays labels out as the window draws them; a headless run has no engine of its own.
+  TextEngine text{std::string(ZL_BUNDLE) + "/fonts"};
+
+  static bool holdsControl(const DisplayObject* o) {
+    for (const auto& c : o->children())
+      if (c->visible() && (isControl(c.get()) || holdsControl(c.get()))) return true;
+    return false;
+  }
+
+  // A label's ink on the stage must lie on the shape it is written on, if it is written on one.
+  // Labels are a control's own: one that holds other controls (a page, a strip, a screen) is a
+  // surface, whose texts are the page's and are checked where they are read.
+  void lookAtLabels(const DisplayObject* control, const std::string& where) {
+    if (holdsControl(control)) return;
+    std::vector<const TextField*> texts;
+    textsIn(control, texts);
+    for (const TextField* t : texts) {
+      if (t->text().empty()) continue;
+      const Rect ink = toStage(t, text.layout(t->def(), t->text()).ink);
+      if (ink.empty()) continue;
+      const Rect on = backingAt(control, {ink.x + ink.width / 2, ink.y + ink.height / 2});
+      constexpr double kSlack = 0.5;  // antialiasing on the shape's edge
+      if (on.empty() || inside(ink, {on.x - kSlack, on.y - kSlack, on.width + 2 * kSlack,
+                                     on.height + 2 * kSlack}))
+        continue;
+      spilled.emplace(pathOf(t) + " \"" + t->text() + "\"",
+                      "ink " + rectText(ink) + " on " + rectText(on) + " on " + where);
+    }
+  }
 
   void collect(const DisplayObject* o, std::vector<const DisplayObject*>& out) {
     if (!o->visible()) return;
@@ -139,6 +198,7 @@ struct Survey {
       }
       const Rect drawn = drawnArea(c);
       if (drawn.empty() || !shownOnStage(c)) continue;
+      lookAtLabels(c, where);
       // Points across the whole drawing, to within a tenth of its edges.
       for (auto [fx, fy] : {std::pair{0.5, 0.5},
                             {0.1, 0.1},
@@ -188,10 +248,11 @@ void surveyBook(App& app, Survey& s, const std::string& build) {
   }
 }
 
-TEST(TouchTargets, EveryControlOnEveryScreenIsAThumbWideAndKeepsItsOwnTaps) {
+TEST(TouchTargets, EveryControlOnEveryScreenIsAThumbWideKeepsItsOwnTapsAndHoldsItsLabels) {
   Survey s;
   {
     App app = bundleBuild(true);
+    app.rt->setTextEngine(&s.text);  // measured as the window does: the strip sizes its items
     for (const char* label : {"start", "play"}) {
       app.root().gotoAndStop(label);
       app.run("wait 200\n");
@@ -213,6 +274,7 @@ TEST(TouchTargets, EveryControlOnEveryScreenIsAThumbWideAndKeepsItsOwnTaps) {
   }
   {
     App app = bundleBuild(false);
+    app.rt->setTextEngine(&s.text);  // measured as the window does: the strip sizes its items
     surveyBook(app, s, "other build");
     app.run("tap mcCon.btnPaypal\nwait 100\n");
     s.look(app, "the payment form");
@@ -231,6 +293,8 @@ TEST(TouchTargets, EveryControlOnEveryScreenIsAThumbWideAndKeepsItsOwnTaps) {
                                << s.report(s.small);
   EXPECT_TRUE(s.stolen.empty()) << "taps on these controls' drawings go to a neighbour:\n"
                                 << s.report(s.stolen);
+  EXPECT_TRUE(s.spilled.empty()) << "these labels run off what they are written on:\n"
+                                 << s.report(s.spilled);
 }
 
 }  // namespace
