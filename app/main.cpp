@@ -11,7 +11,6 @@
 #include "app/driver.h"
 #include "app/options.h"
 #include "platform/headless/headless_platform.h"
-#include "runtime/text/font_set.h"
 #include "runtime/text/text_engine.h"
 #ifdef ZELVARO_WITH_SDL
 #include "platform/sdl/sdl_app.h"
@@ -36,21 +35,30 @@ std::istream* openScript(const std::string& path, std::ifstream& file) {
   return &file;
 }
 
-// Without its faces the book would open with every text blank.
-bool fontsUsable(const std::string& bundleDir) {
-  std::vector<std::string> bad = zl::unreadableFonts(bundleDir + "/fonts");
+// Without its faces the book would open with every text blank. The engine that will draw with
+// them opens and proves each, so drawing later finds that work done.
+bool fontsUsable(zl::TextEngine& text, const std::string& bundleDir) {
+  std::vector<std::string> bad = text.refusedFonts();
   for (const std::string& f : bad) std::cerr << "zelvaro: warning: refused the font " << f << '\n';
   if (!bad.empty())
     std::cerr << "zelvaro: the bundle " << bundleDir << " cannot be used without its fonts\n";
   return bad.empty();
 }
 
-int runHeadless(const zl::Options& o, zl::Document doc) {
+int runHeadless(const zl::Options& o) {
+  zl::TextEngine text(o.bundleDir + "/fonts");
+  if (!fontsUsable(text, o.bundleDir)) return 1;
+  zl::Document doc;
+  try {
+    doc = zl::loadDocumentFile(o.bundleDir + "/document.json");
+  } catch (const zl::DocumentError& e) {
+    std::cerr << e.what() << '\n';
+    return 1;
+  }
   std::string dataDir = o.dataDir.empty() ? zl::defaultHeadlessDataDir() : o.dataDir;
   zl::HeadlessPlatform platform(dataDir, o.bundleDir, o.verbose);
   zl::Runtime rt(std::move(doc), zl::appClasses(), platform.services());
   platform.attach(&rt);
-  zl::TextEngine text(o.bundleDir + "/fonts");
   rt.setTextEngine(&text);
   rt.start();
   if (o.script.empty()) return 0;
@@ -62,11 +70,14 @@ int runHeadless(const zl::Options& o, zl::Document doc) {
 
 #ifdef ZELVARO_WITH_SDL
 int runInWindow(const zl::Options& o) {
-  // The document is read while the window's renderer is made, each taking tens of
-  // milliseconds; the runtime is made (and the document moved into it, never copied) once both
-  // are ready.
+  // The document is read, and the fonts opened and proven, each on a thread of its own while
+  // SDL's video starts; the runtime is made (and the document moved into it, never copied) once
+  // both are done, on the thread that then composes the first frame. A refusal of either ends
+  // the run before the window shows.
   const std::string documentPath = o.bundleDir + "/document.json";
   std::future<zl::Document> pending;
+  std::unique_ptr<zl::TextEngine> text;  // outlives the window, which draws with it
+  std::future<bool> fontsChecked;
   zl::sdl::WindowOptions w;
   w.bundleDir = o.bundleDir;
   w.dataDir = o.dataDir;
@@ -74,16 +85,21 @@ int runInWindow(const zl::Options& o) {
   zl::sdl::RuntimeFactory factory;
   factory.load = [&] {
     pending = std::async(std::launch::async, [&] { return zl::loadDocumentFile(documentPath); });
+    text = std::make_unique<zl::TextEngine>(o.bundleDir + "/fonts");
+    fontsChecked = std::async(std::launch::async, [&] { return fontsUsable(*text, o.bundleDir); });
   };
   factory.make = [&](zl::Services s) -> std::unique_ptr<zl::Runtime> {
+    if (!text) factory.load();
+    if (!fontsChecked.get()) return nullptr;
     zl::Document doc;
     try {
-      doc = pending.valid() ? pending.get() : zl::loadDocumentFile(documentPath);
+      doc = pending.get();
     } catch (const zl::DocumentError& e) {
       std::cerr << e.what() << '\n';
       return nullptr;
     }
     auto rt = std::make_unique<zl::Runtime>(std::move(doc), zl::appClasses(), std::move(s));
+    rt->setTextEngine(text.get());
     return rt;
   };
   if (o.script.empty()) return zl::sdl::runWindow(w, factory);
@@ -105,18 +121,11 @@ int main(int argc, char** argv) {
   int code = 0;
   std::optional<zl::Options> o = zl::parseOptions(argc, argv, code);
   if (!o) return code;
-  if (!fontsUsable(o->bundleDir)) return 1;
+  if (o->headless) return runHeadless(*o);
 #ifdef ZELVARO_WITH_SDL
-  if (!o->headless) return runInWindow(*o);
-#endif
-  zl::Document doc;
-  try {
-    doc = zl::loadDocumentFile(o->bundleDir + "/document.json");
-  } catch (const zl::DocumentError& e) {
-    std::cerr << e.what() << '\n';
-    return 1;
-  }
-  if (o->headless) return runHeadless(*o, std::move(doc));
+  return runInWindow(*o);
+#else
   std::cerr << "this build has no window; use --headless\n";
   return 1;
+#endif
 }

@@ -33,6 +33,10 @@ class FramePresenter {
   virtual long showWhole(const Image& frame, const Letterbox& at) {
     return show(frame, at, nullptr);
   }
+  // Puts what the window holds before its first frame (black), once it is mapped: on X11 the
+  // server's first read of the window's shared image takes several milliseconds, paid here
+  // while the first frame is still composed elsewhere rather than by the first frame's put.
+  virtual void showBlank() {}
   virtual std::string name() const = 0;  // for the log: "renderer opengl", "surface x11"
   virtual bool vsync() const = 0;
 };

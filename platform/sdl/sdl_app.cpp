@@ -207,19 +207,40 @@ bool WindowApp::start(const RuntimeFactory& make) {
   // The window's renderer takes longest to start. Meanwhile a thread makes the runtime (once
   // the document is read), builds the start screen and composes its first frame; it touches
   // nothing of SDL's (the services defer what must run here) and the main thread touches
-  // nothing of the runtime's until it is done. The window is made hidden, so nothing shows
-  // before the document is known to be usable.
+  // nothing of the runtime's until it is done, but for the stage's size, which it is told as
+  // soon as the runtime is made: the window, made hidden so that nothing shows before the
+  // document is known to be usable, is shown then, while the frame is still composed.
   const double stageW = options_.expectedStageWidth, stageH = options_.expectedStageHeight;
   struct FirstFrame {
     std::unique_ptr<Runtime> rt;
     std::optional<Image> frame;  // composed at `scale`, when the stage is the one expected
   };
   const double scale = WindowView::expectedScale(stageW, stageH);
+  struct StageSize {
+    double width, height;
+  };
+  std::promise<std::optional<StageSize>> stagePromise;  // none: there is no runtime
+  std::future<std::optional<StageSize>> stageKnown = stagePromise.get_future();
   std::future<FirstFrame> first =
       std::async(std::launch::async, [&, services = services_->services()] {
         FirstFrame f;
-        f.rt = make.make(services);
-        if (!f.rt) return f;
+        // The frame's pages are touched while the document is still read, not on the way to
+        // the first frame.
+        f.frame.emplace();
+        f.frame->pixels.resize(static_cast<size_t>(std::lround(stageW * scale)) *
+                               static_cast<size_t>(std::lround(stageH * scale)));
+        try {
+          f.rt = make.make(services);
+        } catch (...) {
+          stagePromise.set_value(std::nullopt);
+          throw;
+        }
+        if (!f.rt) {
+          stagePromise.set_value(std::nullopt);
+          return f;
+        }
+        const Document& doc = f.rt->document();
+        stagePromise.set_value(StageSize{doc.width, doc.height});
         if (!f.rt->text()) {
           text_ = std::make_unique<TextEngine>(options_.bundleDir + "/fonts");
           f.rt->setTextEngine(text_.get());
@@ -227,17 +248,19 @@ bool WindowApp::start(const RuntimeFactory& make) {
         compositor_ = std::make_unique<Compositor>(options_.bundleDir, *f.rt->text());
         f.rt->start();
         f.rt->runPosted();
-        const Document& doc = f.rt->document();
-        if (doc.width == stageW && doc.height == stageH) {
-          f.frame.emplace();
+        if (doc.width == stageW && doc.height == stageH)
           compositor_->draw(f.rt->stage(), *f.frame, stageW, stageH, scale, true);
-        }
+        else
+          f.frame.reset();
         return f;
       });
   view_ = std::make_unique<WindowView>();
   BufferedLog windowLog;  // the services' log is the thread's meanwhile
   const bool opened = view_->create(kWindowTitle, stageW, stageH, windowLog, true);
   if (opened) setIcon(view_->window(), options_.bundleDir);
+  // Mapping the window waits for the X server: done while the first frame is composed.
+  if (std::optional<StageSize> stage = stageKnown.get(); stage && opened)
+    view_->show(stage->width, stage->height);
   FirstFrame made = first.get();
   for (const std::string& l : windowLog.lines) services_->line(l);
   if (!opened) {
@@ -253,7 +276,6 @@ bool WindowApp::start(const RuntimeFactory& make) {
   services_->applyKeepAwake();
   const Document& doc = rt_->document();
   mixer_->setPositionTolerance(1.5 / std::max(1.0, doc.frameRate));
-  view_->show(doc.width, doc.height);
   services_->setWindow(view_->window());
   // A scripted run has nobody to click a notice away: it shows in the title bar only.
   services_->setModalNotices(!scripted_);

@@ -44,14 +44,24 @@ std::unique_ptr<SurfacePresenter> SurfacePresenter::create(SDL_Window* window, D
   // Xvfb: llvmpipe with its compiled drawing); its own framebuffer is what we want. Read when
   // the first surface is made; SDL_FRAMEBUFFER_ACCELERATION in the environment still wins.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (!SDL_GetWindowSurface(window)) {
+  SDL_Surface* s = SDL_GetWindowSurface(window);
+  if (!s) {
     log.line(std::string("window: no window surface: ") + SDL_GetError());
     return nullptr;
   }
+  // Its pages are touched now, while the first frame is composed elsewhere, rather than by the
+  // first frame's copy: on X11 a fresh shared-memory image, a page fault for every 4 KiB.
+  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
   std::string name = std::string("surface ") + SDL_GetCurrentVideoDriver();
   // The renderer SDL made to emulate the surface is attached to the window.
   if (SDL_GetRenderer(window)) name += " (emulated by SDL through a renderer)";
   return std::unique_ptr<SurfacePresenter>(new SurfacePresenter(window, std::move(name)));
+}
+
+void SurfacePresenter::showBlank() {
+  // Filled black when it was made; a window already resized has a surface to be made anew.
+  const SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (s && !shownOn_) SDL_UpdateWindowSurface(window_);
 }
 
 SDL_Point SurfacePresenter::drawableSize() const {

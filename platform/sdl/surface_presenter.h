@@ -18,6 +18,7 @@ class SurfacePresenter final : public FramePresenter {
   // The surface holds what is on show: each row is compared with it and only the bands of rows
   // that differ are copied and put (a page turn leaves the header and controls as they were).
   long showWhole(const Image& frame, const Letterbox& at) override;
+  void showBlank() override;
   std::string name() const override { return name_; }
   bool vsync() const override { return false; }  // a framebuffer put is not synchronised
 

@@ -51,6 +51,7 @@ void WindowView::show(double stageW, double stageH) {
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
   SDL_ShowWindow(window_);
+  if (presenter_) presenter_->showBlank();
 }
 
 double WindowView::expectedScale(double stageW, double stageH) {

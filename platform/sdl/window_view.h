@@ -29,7 +29,8 @@ class WindowView {
   // stage's own size is known.
   bool create(const std::string& title, double stageW, double stageH, DebugLog& log,
               bool hidden = false);
-  // Shows a hidden window, first refitted to `stageW` by `stageH` if create() was told another.
+  // Shows a hidden window, first refitted to `stageW` by `stageH` if create() was told another,
+  // and puts it black until its first frame (FramePresenter::showBlank).
   void show(double stageW, double stageH);
   // The scale a window that create() makes for this stage will draw it at, known before the
   // window is (on a display of as many pixels as points).

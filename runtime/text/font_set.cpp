@@ -108,18 +108,8 @@ void closeFace(Face& f) {
 }  // namespace
 
 std::vector<std::string> unreadableFonts(const std::string& dir) {
-  std::vector<std::string> out;
-  FT_Library lib = nullptr;
-  if (FT_Init_FreeType(&lib) != 0) return {"(the font library could not start)"};
-  for (int i = 0; i < kFontCount; ++i) {
-    Face f;
-    std::string path;
-    std::string why = openFace(lib, dir, static_cast<FontId>(i), f, path);
-    if (!why.empty()) out.push_back(path.append(": it ").append(why));
-    closeFace(f);
-  }
-  FT_Done_FreeType(lib);
-  return out;
+  FontSet set(dir);
+  return set.openEvery();
 }
 
 FontSet::FontSet(std::string dir) : dir_(std::move(dir)) {
@@ -133,15 +123,33 @@ FontSet::~FontSet() {
 
 const Face* FontSet::face(FontId id) {
   auto i = static_cast<int>(id);
-  if (tried_[i]) return ok_[i] ? &faces_[i] : nullptr;
+  if (!tried_[i]) open(id, true);
+  return ok_[i] ? &faces_[i] : nullptr;
+}
+
+std::vector<std::string> FontSet::openEvery() {
+  std::vector<std::string> refused;
+  for (int i = 0; i < kFontCount; ++i) {
+    if (!tried_[i]) open(static_cast<FontId>(i), false);
+    if (!ok_[i]) refused.push_back(refusal_[i]);
+  }
+  return refused;
+}
+
+void FontSet::open(FontId id, bool warnIfRefused) {
+  auto i = static_cast<int>(id);
   tried_[i] = true;
-  if (!lib_) return nullptr;
+  if (!lib_) {
+    refusal_[i] = "(the font library could not start)";
+    return;
+  }
   Face& f = faces_[i];
   std::string path;
   if (std::string why = openFace(lib_, dir_, id, f, path); !why.empty()) {
     closeFace(f);
-    warn("cannot use the font " + path + ": it " + why + "; its texts are not drawn");
-    return nullptr;
+    refusal_[i] = path + ": it " + why;
+    if (warnIfRefused) warn("cannot use the font " + refusal_[i] + "; its texts are not drawn");
+    return;
   }
   // hhea carries the line spacing these fonts were designed with (Nastaliq's is 2.5 em).
   f.ascender = f.ft->ascender;
@@ -149,7 +157,6 @@ const Face* FontSet::face(FontId id) {
   f.lineGap = f.ft->height - (f.ft->ascender - f.ft->descender);
   if (f.lineGap < 0) f.lineGap = 0;
   ok_[i] = true;
-  return &f;
 }
 
 bool FontSet::covers(FontId id, char32_t c) {

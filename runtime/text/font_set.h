@@ -39,17 +39,23 @@ class FontSet {
   FontSet(const FontSet&) = delete;
   FontSet& operator=(const FontSet&) = delete;
 
-  // nullptr when the file is missing or unreadable.
+  // nullptr when the file is missing or unreadable (warned the first time, naming it).
   const Face* face(FontId id);
+  // Opens every face not opened yet, proven as face() proves it but without its warning; the
+  // ones refused, in FontId order, each as its path and why.
+  std::vector<std::string> openEvery();
   bool covers(FontId id, char32_t c);
   FT_Library library() const { return lib_; }
 
  private:
+  void open(FontId id, bool warnIfRefused);
+
   std::string dir_;
   FT_Library lib_ = nullptr;
   Face faces_[kFontCount];
   bool tried_[kFontCount] = {};
   bool ok_[kFontCount] = {};
+  std::string refusal_[kFontCount];  // "path: it why" of a face refused
 };
 
 }  // namespace zl

@@ -61,6 +61,8 @@ Rect TextEngine::measure(const TextDef& def, const std::string& text) {
   return impl_->layout(def, text).box;
 }
 
+std::vector<std::string> TextEngine::refusedFonts() { return impl_->fonts.openEvery(); }
+
 unsigned long TextEngine::layoutsBuilt() const { return impl_->shaped; }
 
 const TextLayout& TextEngine::layout(const TextDef& def, const std::string& text) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/display/display_object.h"
 #include "runtime/document/document.h"
@@ -27,6 +28,9 @@ class TextEngine {
   // Cached by style and text, within a count and a byte bound; the reference holds until the
   // next layout is asked for at least.
   const TextLayout& layout(const TextDef& def, const std::string& text);
+  // Opens and proves every face now, as drawing would on first use (where the work is then found
+  // done): the faces refused, each as its path and why. The book cannot be read without them.
+  std::vector<std::string> refusedFonts();
   // Layouts shaped so far; a cached layout does not count again.
   unsigned long layoutsBuilt() const;
 

@@ -34,6 +34,7 @@ struct HostileStart {
   rlim_t fileSizeLimit = RLIM_INFINITY;
   std::function<void(const Place&)> check = nullptr;  // more to look at afterwards
   bool window = false;                                // in a window rather than headless
+  int status = -1;                                    // the exit status required, if one is
 };
 
 // Replaces a file of the bundle. The bundle is hard links to the built one: the link goes first,
@@ -115,6 +116,16 @@ const HostileStart kCases[] = {
                [](const fs::path& f) { writeFile(f, font(200000, false)); });
      },
      "NotoNastaliqUrdu-Regular.ttf"},
+    // A window proves the fonts on a thread of its own, beside the document's reading.
+    {.name = "UrduFontTruncatedInAWindow",
+     .make =
+         [](const Place& p) {
+           replace(p.bundle / "fonts" / "NotoNastaliqUrdu-Regular.ttf",
+                   [](const fs::path& f) { writeFile(f, font(200000, false)); });
+         },
+     .named = "NotoNastaliqUrdu-Regular.ttf: it is broken",
+     .window = true,
+     .status = 1},
     {"StoreIsAFifo", [](const Place& p) { fifo(p.data / "kelvanor_free.json"); },
      "kelvanor_free.json"},
     {"StoreIsDevZero",
@@ -238,6 +249,9 @@ TEST_P(HostileStartCase, EndsWithoutHangingAndNamesTheFile) {
     GTEST_SKIP() << "this build has no window";
   ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status) << "\n" << said;
   EXPECT_LE(WEXITSTATUS(status), 2) << said;
+  if (c.status >= 0) {
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << said;
+  }
   EXPECT_NE(said.find(c.named), std::string::npos) << said;
   if (c.check) c.check(p);
 }
