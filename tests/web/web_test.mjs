@@ -272,10 +272,11 @@ function compareWithNative(webPng, nativeFile, what) {
 }
 
 // ---- the run ----
-// WEB_TEST_ONLY=book|tabs|storage|lighthouse runs one part (while working on it).
+// WEB_TEST_ONLY=book|tabs|storage|bars|lighthouse runs one part (while working on it).
 async function run() {
   const only = process.env.WEB_TEST_ONLY;
-  for (const [name, part] of [['book', book], ['tabs', twoTabs], ['storage', storageRefused], ['lighthouse', audit]])
+  for (const [name, part] of [['book', book], ['tabs', twoTabs], ['storage', storageRefused], ['bars', barsBesideTheBook],
+    ['lighthouse', audit]])
     if (!only || only === name) await part();
 }
 
@@ -302,8 +303,10 @@ async function book() {
   // The page used to ask for the whole book's audio 1.5 s after start.
   await sleep(3000);
   check(!served.some(f => f.path.startsWith('/bundle/audio/')), 'no audio is fetched unasked while the start screen shows');
-  const offer = await s.read("document.getElementById('offline').hidden ? '' : document.getElementById('offline-get').textContent");
-  check(/\d MB/.test(offer), `the whole book is offered for offline use with its size (${offer})`);
+  // The offer is made ready, but waits for the reader's first touch to show.
+  const offerText = () => s.read("document.getElementById('offline').hidden ? '' : document.getElementById('offline-get').textContent");
+  check(/\d MB/.test(await s.read("document.getElementById('offline-get').textContent")) && await offerText() === '',
+        'the offer of the whole book waits on the start screen for the first touch');
   check(await s.read('!navigator.serviceWorker.controller || true') && await until(() => s.read('!!navigator.serviceWorker.controller'), 10000),
         'the service worker controls the page after the first visit');
   const twice = Object.entries(served.filter(f => f.status === 200).reduce((m, f) => ({ ...m, [f.path]: (m[f.path] || 0) + 1 }), {}))
@@ -312,6 +315,8 @@ async function book() {
 
   await tapPath(s, 'mcPlay.btnPlay');
   check(await until(async () => (await s.read('zelvaroProbe.dump()')).tree.label === 'main'), 'the start button opens the book');
+  const offer = await until(offerText);
+  check(/\d MB/.test(offer), `then the whole book is offered for offline use with its size (${offer})`);
   check(await until(async () => !!find((await s.read('zelvaroProbe.dump()')).tree, 'btnPlay'), 20000), 'the narration waits for Play');
   check(served.some(f => f.path.startsWith('/bundle/audio/')), "the page's audio was fetched when the page needed it");
   check(refused.length === 1 && served.some(f => f.path === refused[0].path && f.at > refused[0].at),
@@ -558,6 +563,14 @@ async function book() {
   f.viewport = flat;
   await f.page.goto(origin + '/');
   await ready(f.read);
+  // The offer of the whole book takes its room from the canvas: declined at the first key (a
+  // key that does nothing in the book), the stage has it all.
+  await until(() => f.read("document.getElementById('offline-get').textContent !== ''"), 10000);
+  await f.page.keyboard.press('Shift');
+  if (await until(() => f.read("!document.getElementById('offline').hidden"), 3000)) {
+    await f.page.click('#offline-later');
+    await until(() => f.read("document.getElementById('stage').height === 1334"), 3000);
+  }
   await sleep(3000);
   // The canvas as presented, without the page's own controls above it.
   const canvasPng = async () => Buffer.from((await f.read("document.getElementById('stage').toDataURL('image/png')")).split(',')[1], 'base64');
@@ -719,4 +732,98 @@ async function storageRefused() {
   } finally {
     await context.close();
   }
+}
+
+// ---- what the page shows beside the book never covers it ----
+// The offer of the whole book (its progress bar too), the reload offer and a notice of two lines,
+// all shown at once, on the start screen and every page: no text and no control of the page (the
+// boxes the screen reader's copy is made from, cut to the stage) may lie under any of them. On the
+// phone upright and on its side, and in a desktop's window.
+async function barsBesideTheBook() {
+  const landscape = { ...phone, width: phone.height, height: phone.width };
+  const desktop = { width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
+  const runs = { ...await barsOverPages([phone, landscape], 177), ...await barsOverPages([desktop], 177) };
+  for (const [name, r] of Object.entries(runs))
+    check(r.views === 178 && r.covered.length === 0,
+          `${name}: the bars cover no text or control on the start screen and ${r.views - 1} pages ` +
+          `(${r.boxes} boxes; ${r.covered.slice(0, 6).join('; ') || 'none covered'})`);
+}
+
+// Turns through the book from the start screen to page LAST, at each page reading, in each
+// viewport, which of the page's texts and controls lie under a bar.
+async function barsOverPages(viewports, last) {
+  // The longest notice the app gives.
+  const longestNotice = 'اس براؤزر میں نشانات محفوظ نہیں رہ سکتے (محفوظ جگہ بند ہے)۔ بند کرنے پر مٹ جائیں گے۔';
+  const context = await browser.createBrowserContext();
+  const result = Object.fromEntries(viewports.map(v => [`${v.width}x${v.height}`, { views: 0, boxes: 0, covered: [] }]));
+  try {
+    const s = await openPage(viewports[0], context);
+    await s.page.goto(origin + '/');
+    if (!check(await ready(s.read), 'the app starts for the bars')) return result;
+    // A first visit in a fresh profile: the whole book is offered (shown here before the first
+    // touch, for the start screen).
+    check(await until(() => s.read("document.getElementById('offline-get').textContent !== ''"), 15000), 'the offer of the whole book is made');
+    const frames = await s.read('zelvaroProbe.frames');
+    await s.read(`(() => {
+      document.getElementById('offline').hidden = false;
+      document.getElementById('offline-bar').hidden = false;
+      document.getElementById('reload').hidden = false;
+      const n = document.getElementById('notice');
+      n.textContent = ${JSON.stringify(longestNotice)};
+      n.hidden = false;
+    })()`);
+    // The stage drawn anew in the room the bars leave.
+    await until(() => s.read(`zelvaroProbe.frames > ${frames}`), 2000);
+    const look = async label => {
+      for (const v of viewports) {
+        const r = result[`${v.width}x${v.height}`];
+        if (viewports.length > 1) {
+          const drawn = await s.read('zelvaroProbe.frames');
+          await s.page.setViewport(v);
+          await until(() => s.read(`zelvaroProbe.frames > ${drawn}`), 2000);
+        }
+        const seen = await s.read(`(() => {
+          const m = JSON.parse(Module.UTF8ToString(Module._zl_page_mirror()));
+          const bars = ['offline', 'reload', 'notice'].map(id => document.getElementById(id))
+            .filter(e => !e.hidden).map(e => [e.id, e.getBoundingClientRect()]);
+          const items = m.texts.map(t => ['"' + t.text.slice(0, 16) + '"', t.box]).concat(m.buttons.map(b => [b.name, b.box]));
+          const under = [];
+          for (const [what, [x, y, w, h]] of items) {
+            const l = Math.max(0, x), t = Math.max(0, y), r = Math.min(750, x + w), b = Math.min(1334, y + h);
+            if (r <= l || b <= t) continue;
+            const [cl, ct] = zelvaroProbe.toClient(l, t), [cr, cb] = zelvaroProbe.toClient(r, b);
+            for (const [id, o] of bars)
+              if (cl < o.right && cr > o.left && ct < o.bottom && cb > o.top) under.push(what + ' under #' + id);
+          }
+          return { boxes: items.length, bars: bars.length, under };
+        })()`);
+        r.views++;
+        r.boxes += seen.boxes;
+        if (seen.bars !== 3) r.covered.push(`${label}: ${seen.bars} bars shown`);
+        r.covered.push(...seen.under.map(u => `${label}: ${u}`));
+      }
+    };
+    await look('start');
+    await tapPath(s, 'mcPlay.btnPlay');
+    if (!await until(async () => !!find((await s.read('zelvaroProbe.dump()')).tree, 'btnPage'), 20000)) return result;
+    for (let p = 1; p <= last; p++) {
+      await look(`page ${p}`);
+      if (p === last) break;
+      // The next page by the key (the book reads right to left); a key in the middle of a turn
+      // may be taken by it, so it is pressed again.
+      let turned = false;
+      for (let i = 0; i < 4 && !turned; i++) {
+        await s.page.keyboard.press('ArrowLeft');
+        turned = await until(async () => Number(await pageText(s)) === p + 1, 1500);
+      }
+      if (!turned) {
+        result[Object.keys(result)[0]].covered.push(`page ${p} did not turn (at ${await pageText(s)})`);
+        break;
+      }
+    }
+    await s.page.close();
+  } finally {
+    await context.close();
+  }
+  return result;
 }

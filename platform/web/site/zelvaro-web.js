@@ -68,15 +68,30 @@
     boot.classList.add('failed');
   }
 
+  // The offers and notices stand in bars the canvas is laid out around (zelvaro.css), so a bar that
+  // comes or goes moves the stage: never under a finger on it, but once the finger is lifted.
+  const barsDue = new Map();
+  function showBar(el, shown) {
+    if (pointerId === null) el.hidden = !shown;
+    else barsDue.set(el, shown);
+  }
+  function barsAfterTouch() {
+    if (pointerId !== null) return;
+    for (const [el, shown] of barsDue) el.hidden = !shown;
+    barsDue.clear();
+  }
+  window.addEventListener('pointerup', barsAfterTouch);
+  window.addEventListener('pointercancel', barsAfterTouch);
+
   const noticeEl = $('notice');
   let noticeTimer = 0;
-  // One line at the bottom for a few seconds; the same text again only renews it.
+  // One line below the stage for a few seconds; the same text again only renews it.
   function notice(text, ms = 6000) {
     probe.notices.push(text);
     noticeEl.textContent = text;
-    noticeEl.hidden = false;
+    showBar(noticeEl, true);
     clearTimeout(noticeTimer);
-    noticeTimer = setTimeout(() => { noticeEl.hidden = true; }, ms);
+    noticeTimer = setTimeout(() => showBar(noticeEl, false), ms);
   }
 
   // ---- the loop: a step when something is due, otherwise asleep until an event ----
@@ -791,13 +806,28 @@
     const missing = await missingForOffline(cache);
     if (!missing.length) return;
     const bytes = missing.reduce((n, m) => n + m[2], 0);
-    offlineButton.textContent = `پوری کتاب آف لائن کے لیے محفوظ کریں (${MB(bytes)})`;
-    offlineBox.hidden = false;
+    // The size isolated left to right, so that the Urdu line does not turn it into "MB 47".
+    offlineButton.textContent = `پوری کتاب آف لائن کے لیے محفوظ کریں (\u2066${MB(bytes)}\u2069)`;
+    afterFirstTouch(() => showBar(offlineBox, keeping !== 'done'));
     offlineButton.onclick = () => keepBookOffline();
-    $('offline-later').onclick = () => { if (!keeping) offlineBox.hidden = true; };
+    $('offline-later').onclick = () => { if (!keeping) showBar(offlineBox, false); };
     const c = navigator.connection;
     if (c && c.saveData === false && (c.type === 'wifi' || c.type === 'ethernet')) keepBookOffline();
   }
+  // The offer waits for the reader's first touch or key: the start screen stays as it is while the
+  // book loads (a text that came later would also be taken for the load's largest paint).
+  let touched = false;
+  const onTouch = [];
+  function afterFirstTouch(fn) {
+    if (touched) fn();
+    else onTouch.push(fn);
+  }
+  const touch = () => {
+    touched = true;
+    onTouch.splice(0).forEach(fn => fn());
+  };
+  window.addEventListener('pointerup', touch, { once: true });
+  window.addEventListener('keydown', touch, { once: true });
   let keeping = false;
   async function keepBookOffline() {
     if (keeping) return;
@@ -825,8 +855,8 @@
       done += size;
       offlineBar.value = total ? done / total : 1;
     }
-    offlineBox.hidden = true;
-    keeping = false;
+    showBar(offlineBox, false);
+    keeping = 'done';
     notice('پوری کتاب آف لائن کے لیے محفوظ ہو گئی۔');
   }
 
@@ -890,6 +920,8 @@
     running = true;
     armBack();
     window.addEventListener('resize', resize);
+    // The bars of offers and notices take their room from the canvas: it is laid out anew.
+    if (window.ResizeObserver) new ResizeObserver(resize).observe(canvas);
     resize();
     // What the first frame does not need waits until it is on screen and the page is idle.
     whenIdle(() => {
@@ -910,8 +942,7 @@
     arrived.clear();
     navigator.serviceWorker.addEventListener('controllerchange', () => {
       if (!hadController) return;
-      const b = $('reload');
-      b.hidden = false;
+      showBar($('reload'), true);
       probe.updateOffered = true;
     });
     try {
