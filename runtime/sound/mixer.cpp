@@ -11,13 +11,67 @@
 #include <cstring>
 #include <tuple>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "runtime/sound/opus_source.h"
 
 namespace zl {
 
 namespace {
-constexpr int kRingSamples = Mixer::kRingFrames * Mixer::kChannels;
+
+// The audio thread's inner loops, over whole spans of a ring and four samples at a time where SSE
+// is there (g++ at -O2 vectorises none of them). Add mixes into what `to` holds; otherwise the
+// span is stored: the first voice of a buffer needs no silence under it.
+template <bool Add>
+void putStereo(float* to, const float* from, int frames) {
+  const int n = 2 * frames;
+  int i = 0;
+#if defined(__SSE__)
+  for (; i + 4 <= n; i += 4) {
+    __m128 x = _mm_loadu_ps(from + i);
+    if constexpr (Add) x = _mm_add_ps(x, _mm_loadu_ps(to + i));
+    _mm_storeu_ps(to + i, x);
+  }
+#endif
+  for (; i < n; ++i) to[i] = Add ? to[i] + from[i] : from[i];
 }
+
+template <bool Add>
+void putMono(float* to, const float* from, int frames) {
+  int i = 0;
+#if defined(__SSE__)
+  for (; i + 4 <= frames; i += 4) {
+    const __m128 x = _mm_loadu_ps(from + i);
+    __m128 lo = _mm_unpacklo_ps(x, x), hi = _mm_unpackhi_ps(x, x);
+    if constexpr (Add) {
+      lo = _mm_add_ps(lo, _mm_loadu_ps(to + 2 * i));
+      hi = _mm_add_ps(hi, _mm_loadu_ps(to + 2 * i + 4));
+    }
+    _mm_storeu_ps(to + 2 * i, lo);
+    _mm_storeu_ps(to + 2 * i + 4, hi);
+  }
+#endif
+  for (; i < frames; ++i) {
+    to[2 * i] = Add ? to[2 * i] + from[i] : from[i];
+    to[2 * i + 1] = Add ? to[2 * i + 1] + from[i] : from[i];
+  }
+}
+
+// Four at a time where SSE is there: g++ keeps a branch per sample otherwise, since it may not
+// reorder the comparisons around a NaN (which becomes -1 both ways).
+void clampToUnit(float* s, int n) {
+  int i = 0;
+#if defined(__SSE__)
+  const __m128 lo = _mm_set1_ps(-1.0f), hi = _mm_set1_ps(1.0f);
+  for (; i + 4 <= n; i += 4)
+    _mm_storeu_ps(s + i, _mm_min_ps(_mm_max_ps(_mm_loadu_ps(s + i), lo), hi));
+#endif
+  for (; i < n; ++i) s[i] = std::min(1.0f, std::max(-1.0f, s[i]));
+}
+
+}  // namespace
 
 struct Mixer::Voice {
   const void* key = nullptr;
@@ -33,7 +87,12 @@ struct Mixer::Voice {
   int64_t target = 0;  // Pending: where the decoder must go
   uint32_t gen = 0;    // bumped by every seek request, so stale decodes are dropped
 
-  std::vector<float> ring = std::vector<float>(kRingSamples);
+  // `frames` frames of `channels` samples, made when the file is opened and left uninitialised,
+  // so only what is decoded into it is resident. The decode thread writes into the free part
+  // without the lock (no one reads there) and publishes it by `count`.
+  int frames = 0;
+  int channels = 2;
+  std::unique_ptr<float[]> ring;
   int read = 0, count = 0;  // in frames
   int64_t head = 0;         // file frame of the next frame to be mixed
   bool eof = false;
@@ -41,10 +100,23 @@ struct Mixer::Voice {
 
   OpusSource source;  // decode thread only
 
-  void consume(int frames) {
-    read = (read + frames) % kRingFrames;
-    count -= frames;
-    head += frames;
+  void consume(int n) {
+    read = (read + n) % this->frames;
+    count -= n;
+    head += n;
+  }
+  // Puts n frames from the ring's head into stereo `to`, in at most two spans.
+  template <bool Add>
+  void put(float* to, int n) const {
+    const int first = std::min(n, frames - read);
+    const float* r = ring.get();
+    if (channels == 1) {
+      putMono<Add>(to, r + read, first);
+      putMono<Add>(to + 2 * first, r, n - first);
+    } else {
+      putStereo<Add>(to, r + 2 * read, first);
+      putStereo<Add>(to + 2 * first, r, n - first);
+    }
   }
 };
 
@@ -53,7 +125,9 @@ struct Mixer::Job {
   uint32_t gen = 0;
   bool open = false, seek = false;
   int64_t target = 0;
-  int frames = 0;
+  int at = 0;      // the ring frame it decodes to: the free part, contiguous
+  int frames = 0;  // asked for
+  int got = 0;     // decoded
   std::string error;
 };
 
@@ -114,6 +188,7 @@ void Mixer::update(const std::vector<VoiceRequest>& requests, std::optional<doub
         v->key = r.key;
         v->path = r.path;
         v->folder = r.folder;
+        v->frames = depth(true);
         v->anchorOut = at;
         v->anchorFile = want;
         v->anchorTimed = atFrame.has_value();
@@ -158,9 +233,10 @@ std::vector<std::string> Mixer::takeLog() {
 
 void Mixer::render(float* out, int frames) {
   if (frames <= 0) return;
-  std::fill(out, out + static_cast<ptrdiff_t>(frames) * kChannels, 0.0f);
+  float* const end = out + static_cast<ptrdiff_t>(frames) * kChannels;
   const int64_t now = nowNs();
-  bool wake = false;
+  bool wake = false, mixed = false;
+  bool filled = false;  // `out` holds sound or silence throughout
   {
     std::lock_guard<std::mutex> lk(mutex_);
     const int64_t r0 = rendered_;
@@ -198,15 +274,17 @@ void Mixer::render(float* out, int frames) {
       if (ahead >= frames) continue;
       const int start = static_cast<int>(ahead);
       const int n = std::min(frames - start, v.count);
-      for (int i = 0; i < n; ++i) {
-        const int at = ((v.read + i) % kRingFrames) * kChannels;
-        float* to = out + static_cast<ptrdiff_t>(start + i) * kChannels;
-        to[0] += v.ring[at];
-        to[1] += v.ring[at + 1];
+      float* to = out + static_cast<ptrdiff_t>(start) * kChannels;
+      if (!filled && start == 0 && n == frames) {
+        v.put<false>(to, n);
+      } else {
+        if (!filled) std::fill(out, end, 0.0f);
+        v.put<true>(to, n);
       }
+      filled = true;
       v.consume(n);
-      if (n > 0) sounding = true;
-      if (!v.eof && v.count <= kRingFrames - kRefillFrames) wake = true;
+      if (n > 0) sounding = mixed = true;
+      if (!v.eof && v.count <= depth(v.audible) - slack(v)) wake = true;
     }
     rendered_ += frames;
     lastRenderNs_ = now;
@@ -215,7 +293,8 @@ void Mixer::render(float* out, int frames) {
     if (sounding && !wasSounding_) soundStartedNs_ = now;
     wasSounding_ = sounding;
   }
-  for (int i = 0; i < frames * kChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  if (!filled) std::fill(out, end, 0.0f);
+  if (mixed) clampToUnit(out, frames * kChannels);
   if (wake && threading_ == Threading::Worker) wake_.notify_one();
 }
 
@@ -247,11 +326,19 @@ int64_t Mixer::soundStartedNs() const {
   return soundStartedNs_;
 }
 
+int Mixer::depth(bool audible) const {
+  return audible && threading_ == Threading::Worker ? kRingFrames : kReadyFrames;
+}
+
+int Mixer::slack(const Voice& v) const {
+  return v.audible && threading_ == Threading::Worker ? kRefillFrames : kChunkFrames;
+}
+
 bool Mixer::hasWork() const {
-  return std::any_of(voices_.begin(), voices_.end(), [](const auto& v) {
+  return std::any_of(voices_.begin(), voices_.end(), [this](const auto& v) {
     if (v->busy || v->state == Voice::State::Broken) return false;
     return v->state == Voice::State::Pending ||
-           (!v->eof && v->count <= kRingFrames - kRefillFrames);
+           (!v->eof && v->count <= depth(v->audible) - slack(*v));
   });
 }
 
@@ -266,7 +353,7 @@ bool Mixer::nextJob(Job& job) {
   for (const auto& v : voices_) {
     if (v->busy || v->state == Voice::State::Broken) continue;
     const bool seeks = v->state == Voice::State::Pending;
-    const bool fills = !seeks && !v->eof && v->count <= kRingFrames - kChunkFrames;
+    const bool fills = !seeks && !v->eof && v->count <= depth(v->audible) - kChunkFrames;
     if (!seeks && !fills) continue;
     // Seeks first, audible voices before silent ones, then the emptiest ring.
     auto rank = [](const Voice& x, bool s) { return std::make_tuple(s, x.audible, -x.count); };
@@ -282,26 +369,40 @@ bool Mixer::nextJob(Job& job) {
   job.open = !best->source.isOpen();
   job.seek = bestSeeks;
   job.target = best->target;
-  job.frames = bestSeeks ? 2 * kChunkFrames : std::min(kChunkFrames, kRingFrames - best->count);
+  if (bestSeeks) {
+    job.at = 0;
+    job.frames = 2 * kChunkFrames;
+  } else {
+    job.at = (best->read + best->count) % best->frames;
+    job.frames =
+        std::min({kChunkFrames, depth(best->audible) - best->count, best->frames - job.at});
+  }
+  job.got = 0;
   job.error.clear();
   return true;
 }
 
 void Mixer::runJob(Job& job) {
   Voice& v = *job.voice;
-  pcm_.resize(size_t(job.frames) * kChannels);
-  got_ = 0;
-  if (job.open && !v.source.open(v.path, v.folder)) {
-    job.error = v.source.error();
-    return;
+  if (job.open) {
+    if (!v.source.open(v.path, v.folder)) {
+      job.error = v.source.error();
+      return;
+    }
+    // No one reads the ring of a voice that is not Ready.
+    v.channels = v.source.channels();
+    v.ring.reset(new float[size_t(v.frames) * size_t(v.channels)]);
   }
   // A fresh decoder already stands at the start.
   if (job.seek && !(job.open && job.target == 0) && !v.source.seek(job.target)) {
     job.error = v.source.error();
     return;
   }
-  got_ = v.source.read(pcm_.data(), job.frames);
-  if (got_ < 0) job.error = v.source.error();
+  // Straight into the ring: the span lies in its free part, which only grows meanwhile (the
+  // audio thread consumes) unless a seek resets the ring, and then this decode is dropped. The
+  // decoder may write anywhere in the span, also past the frames it returns.
+  job.got = v.source.read(v.ring.get() + size_t(job.at) * size_t(v.channels), job.frames);
+  if (job.got < 0) job.error = v.source.error();
 }
 
 void Mixer::finishJob(const Job& job) {
@@ -321,16 +422,8 @@ void Mixer::finishJob(const Job& job) {
     v.head = job.target;
     v.eof = false;
   }
-  const int free = kRingFrames - v.count;
-  const int n = std::min(got_, free);
-  for (int i = 0; i < n; ++i) {
-    const int at = ((v.read + v.count + i) % kRingFrames) * kChannels;
-    const size_t from = static_cast<size_t>(i) * kChannels;
-    v.ring[at] = pcm_[from];
-    v.ring[at + 1] = pcm_[from + 1];
-  }
-  v.count += n;
-  if (got_ == 0) v.eof = true;
+  v.count += job.got;
+  if (job.got == 0) v.eof = true;
 }
 
 void Mixer::workerLoop() {

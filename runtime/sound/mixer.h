@@ -35,10 +35,15 @@ class Mixer {
   // the update's reading of the audio clock by up to a device buffer. Differences below this are
   // the same position: a playing voice goes on rather than jumping.
   static constexpr int64_t kResyncFrames = 3000;  // 62.5 ms
-  static constexpr int kRingFrames = 12288;       // decoded ahead per voice, 256 ms
   static constexpr int kChunkFrames = 960;        // one decode step, an Opus frame of 20 ms
-  // The decode thread is woken once a ring has room for this much and then fills it whole, so
-  // a voice playing on wakes it about 8 times a second, whatever the main thread does.
+  // Decoded ahead of a voice that is not heard yet, so Play needs no decoder, and of every voice
+  // without a decode thread (there the caller decodes before each render): 256 ms.
+  static constexpr int kReadyFrames = 12288;
+  // Decoded ahead of a heard voice by the decode thread: 1 s. The thread is woken once the ring
+  // has room for kRefillFrames and then fills it whole, so a voice playing on wakes it twice a
+  // second, whatever the main thread does; a decode started cold costs more than the same
+  // frames decoded in one go.
+  static constexpr int kRingFrames = 96000;
   static constexpr int kRefillFrames = kRingFrames / 2;
 
   enum class Threading {
@@ -84,10 +89,12 @@ class Mixer {
 
  private:
   struct Job;
-  bool hasWork() const;            // under the lock
-  bool nextJob(Job& job);          // under the lock
-  void runJob(Job& job);           // without the lock
-  void finishJob(const Job& job);  // under the lock
+  int depth(bool audible) const;    // frames decoded ahead of a voice
+  int slack(const Voice& v) const;  // room in its ring before the decode thread is woken
+  bool hasWork() const;             // under the lock
+  bool nextJob(Job& job);           // under the lock
+  void runJob(Job& job);            // without the lock
+  void finishJob(const Job& job);   // under the lock
   void workerLoop();
   void requestSeek(Voice& v, int64_t target);
   int64_t tolerance() const;
@@ -100,8 +107,6 @@ class Mixer {
   std::vector<std::string> log_;
   bool quit_ = false;
   int64_t tolerance_ = 0;
-  std::vector<float> pcm_;  // the decode thread's scratch
-  int got_ = 0;
   int64_t rendered_ = 0;
   int64_t deviceStart_ = 0;
   int64_t lastRenderNs_ = 0;

@@ -84,6 +84,10 @@ bool OpusSource::open(const std::string& path, const std::string& folder) {
   }
   ogg_int64_t total = op_pcm_total(file_, -1);
   total_ = total < 0 ? -1 : static_cast<int64_t>(total);
+  // Mono is decoded as mono: half the samples to write, keep and mix as the upmixed copy.
+  channels_ = 1;
+  for (int li = 0, links = op_link_count(file_); li < links; ++li)
+    if (op_channel_count(file_, li) != 1) channels_ = 2;
   error_.clear();
   return true;
 }
@@ -92,6 +96,7 @@ void OpusSource::close() {
   if (file_) op_free(file_);
   file_ = nullptr;
   total_ = -1;
+  channels_ = 2;
 }
 
 bool OpusSource::seek(int64_t frame) {
@@ -111,8 +116,10 @@ int OpusSource::read(float* out, int frames) {
   int done = 0;
   int holes = 0;
   while (done < frames) {
-    int n =
-        op_read_float_stereo(file_, out + 2 * static_cast<ptrdiff_t>(done), 2 * (frames - done));
+    float* to = out + static_cast<ptrdiff_t>(channels_) * done;
+    const int room = channels_ * (frames - done);
+    int n = channels_ == 1 ? op_read_float(file_, to, room, nullptr)
+                           : op_read_float_stereo(file_, to, room);
     // A gap in the data: libopusfile reports it once and goes on after it. Many in a row mean
     // the file is garbage past this point.
     if (n == OP_HOLE && ++holes < 32) continue;

@@ -40,7 +40,9 @@ const std::string& fixtureDir() {
         "gain -6 : synth 1 sine 1200 gain -6"
         " && sox -n -r 48000 -c 1 -b 16 low.wav synth 3 sine 200 gain -12"
         " && opusenc --quiet --bitrate 64 tones.wav tones.opus"
-        " && opusenc --quiet --bitrate 64 low.wav low.opus";
+        " && opusenc --quiet --bitrate 64 low.wav low.opus"
+        " && sox -n -r 48000 -c 2 -b 16 duo.wav synth 3 sine 300 sine 900 gain -6"
+        " && opusenc --quiet --bitrate 96 duo.wav duo.opus";
     if (std::system(cmd.c_str()) != 0) return std::string();
     // Damaged files: garbage, nothing, and a real file cut inside its headers.
     std::ofstream(d + "/garbage.opus", std::ios::binary) << std::string(5000, 'x');
@@ -97,14 +99,20 @@ std::vector<float> decodeAt(const std::string& path, int64_t frame, int frames) 
   if (frame > 0) {
     EXPECT_TRUE(src.seek(frame));
   }
-  std::vector<float> pcm(size_t(frames) * 2);
+  const int ch = src.channels();
+  std::vector<float> pcm(size_t(frames) * size_t(ch));
   int got = 0;
   while (got < frames) {
-    int n = src.read(pcm.data() + 2 * got, frames - got);
+    int n = src.read(pcm.data() + ch * got, frames - got);
     if (n <= 0) break;
     got += n;
   }
-  return pcm;
+  // Past what it returned the decoder may have written into the buffer: silence there.
+  std::fill(pcm.begin() + ptrdiff_t(got) * ch, pcm.end(), 0.0f);
+  if (ch == 2) return pcm;
+  std::vector<float> stereo(size_t(frames) * 2);
+  for (size_t i = 0; i < size_t(frames); ++i) stereo[2 * i] = stereo[2 * i + 1] = pcm[i];
+  return stereo;
 }
 
 // The shift (in frames) at which `out` best matches `ref`.
@@ -265,6 +273,37 @@ TEST(MixerSilence, StoppedOrDroppedVoicesAreSilentAtOnce) {
   }
 }
 
+// A mono file is kept and mixed as mono, a stereo one as stereo: both come out as the file's
+// own samples, the mono one on both channels, the stereo one with its channels apart.
+TEST(MixerMix, MonoSoundsOnBothChannelsAndStereoKeepsItsOwn) {
+  REQUIRE_FIXTURES();
+  struct Case {
+    const char* file;
+    int channels;
+    double leftHz, rightHz;
+  };
+  for (const Case c : {Case{"tones.opus", 1, 600, 600}, Case{"duo.opus", 2, 300, 900}}) {
+    SCOPED_TRACE(c.file);
+    const std::string path = dir + "/" + c.file;
+    OpusSource src;
+    ASSERT_TRUE(src.open(path));
+    EXPECT_EQ(src.channels(), c.channels);
+    Mixer m(Mixer::Threading::Manual);
+    m.update({{&kClip, path, 1.25, true}});
+    // Past the ring's length (without a decode thread: what it decodes ahead), so its wrap is
+    // crossed in the middle of buffers.
+    const int frames = 3 * Mixer::kReadyFrames / 2;
+    const Out o = render(m, frames, 700);
+    const auto ref = decodeAt(path, std::llround(1.25 * kRate), frames);
+    ASSERT_EQ(o.s.size(), ref.size());
+    for (size_t i = 0; i < o.s.size(); ++i) ASSERT_EQ(o.s[i], ref[i]) << "at sample " << i;
+    Out right;
+    for (size_t i = 0; i < o.frames(); ++i) right.s.insert(right.s.end(), {o.s[2 * i + 1], 0});
+    EXPECT_NEAR(pitch(o, 0, 4800), c.leftHz, c.leftHz * 0.05);
+    EXPECT_NEAR(pitch(right, 0, 4800), c.rightHz, c.rightHz * 0.05);
+  }
+}
+
 TEST(MixerMix, VoicesAddUp) {
   REQUIRE_FIXTURES();
   const std::string tones = dir + "/tones.opus", low = dir + "/low.opus";
@@ -371,8 +410,8 @@ TEST(MixerThreads, WorkerSleepsWhileNoVoiceNeedsDecoding) {
   EXPECT_EQ(settledWakeups(m), filled);
 }
 
-// A voice playing on wakes the decoder once its ring is half empty, however often the main
-// thread updates: here as a window ticking at 24 frames a second would, over a second of sound.
+// A voice playing on wakes the decoder once its ring has room for a refill, however often the
+// main thread updates: here as a window ticking at 24 frames a second would, over 1.5 s of sound.
 TEST(MixerThreads, APlayingVoiceWakesTheWorkerPerRefillNotPerUpdate) {
   REQUIRE_FIXTURES();
   const std::string tones = dir + "/tones.opus";
@@ -380,21 +419,22 @@ TEST(MixerThreads, APlayingVoiceWakesTheWorkerPerRefillNotPerUpdate) {
   m.update({{&kClip, tones, 0.25, true}});
   const long started = settledWakeups(m);
   std::vector<float> buf(512);
-  const int64_t from = m.renderedFrames();
+  const int64_t from = m.renderedFrames(), played = 3 * kRate / 2;
   int updates = 0;
-  while (m.renderedFrames() - from < kRate) {
+  while (m.renderedFrames() - from < played) {
     m.render(buf.data(), 256);
-    const int64_t played = m.renderedFrames() - from;
-    if (played >= int64_t(updates + 1) * kRate / 24) {
+    const int64_t at = m.renderedFrames() - from;
+    if (at >= int64_t(updates + 1) * kRate / 24) {
       ++updates;
-      m.update({{&kClip, tones, 0.25 + double(played) / kRate, true}});
+      m.update({{&kClip, tones, 0.25 + double(at) / kRate, true}});
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   const long woken = settledWakeups(m) - started;
-  EXPECT_EQ(updates, 24);
-  EXPECT_GE(woken, 4) << "the ring was refilled as it played";
-  EXPECT_LE(woken, kRate / Mixer::kRefillFrames + 3) << "woken by the updates";
+  const long refills = long(played / Mixer::kRefillFrames);
+  EXPECT_EQ(updates, 36);
+  EXPECT_GE(woken, refills - 1) << "the ring was refilled as it played";
+  EXPECT_LE(woken, refills + 3) << "woken by the updates";
 }
 
 TEST(MixerClockTest, AudioPlayedFramesInterpolateWithinOneBuffer) {
