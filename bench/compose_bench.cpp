@@ -82,3 +82,24 @@ void BM_GlideFrameWithCompositing(benchmark::State& state) {
 BENCHMARK(BM_GlideFrameWithCompositing)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// What a turn's compose costs once the page is ready: every page of the book composed as a whole
+// stage with its layouts, glyphs and pictures cached (the page drawn once, untimed, just before:
+// the pictures' cache holds about one frame's), one page an iteration in turn. The shapes, masks
+// and pictures of all pages, not one page's.
+void BM_ComposeEveryPageWholeStage(benchmark::State& state) {
+  bench::Book b;
+  zl::Compositor compositor(ZL_BUNDLE, *b.text);
+  zl::Image frame;
+  int page = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    page = page % 177 + 1;
+    b.turnTo(page);
+    b.rt->takeDamage();
+    compositor.draw(b.rt->stage(), frame, 750, 1334, 1.0, true);
+    state.ResumeTiming();
+    compositor.draw(b.rt->stage(), frame, 750, 1334, 1.0, true);
+  }
+}
+BENCHMARK(BM_ComposeEveryPageWholeStage)->Unit(benchmark::kMillisecond)->Iterations(177 * 2);

@@ -98,64 +98,118 @@ RowShape rowShape(const RoundRect& r, int py, double& left, double& right) {
   return RowShape::Other;
 }
 
-// Adds value to pixels [p0, p1) of a row kept as differences: diff[i] - diff[i-1] is what
-// pixel xa + i gains, so a span costs two writes however long it is.
-inline void addRun(float* diff, int xa, int w, int p0, int p1, float value) {
+// A row's coverage kept as differences: diff[i] - diff[i-1] is what pixel xa + i gains, so a
+// span costs two writes however long it is. The pixels written are listed, so that a row of a
+// wide shape's corner is cleared and read at its few dozen changes rather than across its width;
+// each difference is still summed in the order its changes were made, and the row's coverage in
+// pixel order, so every pixel's coverage is the same float as a whole row's sum makes it.
+struct CoverageRow {
+  explicit CoverageRow(int w) : w(w), diff(static_cast<size_t>(w) + 1), seen(diff.size()) {}
+  // Four sub-scanlines of two shapes (a stroke's outer and inner edge), three runs each.
+  static constexpr int kMax = 2 * kSub * 3 * 2;
+  int w;
+  std::vector<float> diff;
+  std::vector<uint8_t> seen;
+  int at[kMax];
+  int n = 0;
+  void add(int x, float v) {
+    diff[static_cast<size_t>(x)] += v;
+    if (!seen[static_cast<size_t>(x)]) seen[static_cast<size_t>(x)] = 1, at[n++] = x;
+  }
+};
+
+// Adds value to pixels [p0, p1) of the row, pixel xa first, clipped to its w pixels.
+inline void addRun(CoverageRow& row, int xa, int p0, int p1, float value) {
   p0 = std::max(p0, xa) - xa;
-  p1 = std::min(p1, xa + w) - xa;
+  p1 = std::min(p1, xa + row.w) - xa;
   if (p0 >= p1) return;
-  diff[p0] += value;
-  diff[p1] -= value;
+  row.add(p0, value);
+  if (p1 < row.w) row.add(p1, -value);  // past the row's end nothing reads it
 }
 
-// Adds sign * coverage of one row of r into diff[0..w], pixel xa first.
-void accumulateRow(const RoundRect& r, int py, int xa, int w, float sign, float* diff) {
+// Adds sign * coverage of one row of r into the row's changes, pixel xa first.
+void accumulateRow(const RoundRect& r, int py, int xa, float sign, CoverageRow& row) {
   const float weight = sign / kSub;
   for (int s = 0; s < kSub; ++s) {
     double l = 0, rt = 0;
     if (!spanAt(r, py + (s + 0.5) / kSub, l, rt)) continue;
     int p0 = static_cast<int>(std::floor(l)), p1 = static_cast<int>(std::ceil(rt));
     if (p1 - p0 <= 1) {
-      addRun(diff, xa, w, p0, p0 + 1, weight * static_cast<float>(rt - l));
+      addRun(row, xa, p0, p0 + 1, weight * static_cast<float>(rt - l));
       continue;
     }
-    addRun(diff, xa, w, p0, p0 + 1, weight * static_cast<float>(p0 + 1 - l));
-    addRun(diff, xa, w, p1 - 1, p1, weight * static_cast<float>(rt - (p1 - 1)));
-    addRun(diff, xa, w, p0 + 1, p1 - 1, weight);
+    addRun(row, xa, p0, p0 + 1, weight * static_cast<float>(p0 + 1 - l));
+    addRun(row, xa, p1 - 1, p1, weight * static_cast<float>(rt - (p1 - 1)));
+    addRun(row, xa, p0 + 1, p1 - 1, weight);
   }
 }
 
-// The colour at one coverage over pixels [p0, p1): a plain loop the compiler vectorises.
+// over() of one colour at one coverage for eight pixels, in 16-bit channels (every sum stays
+// below 65536) so the compiler blends them eight at a time: c * a + 128 is the same for each.
+inline void overSolid8(uint32_t* px, const uint16_t ca[3], uint16_t na) {
+  uint16_t ch[3][8];
+  for (int s = 0; s < 3; ++s)
+    for (int k = 0; k < 8; ++k) {
+      uint16_t x = static_cast<uint16_t>(ca[s] + ((px[k] >> (8 * s)) & 0xff) * na);
+      ch[s][k] = static_cast<uint16_t>((x + (x >> 8)) >> 8);
+    }
+  for (int k = 0; k < 8; ++k)
+    px[k] = 0xff000000u | uint32_t{ch[2][k]} << 16 | uint32_t{ch[1][k]} << 8 | ch[0][k];
+}
+
+// The colour at one coverage over pixels [p0, p1).
 void blendSolid(uint32_t* row, int p0, int p1, uint32_t argb, uint32_t a) {
   if (a >= 255) {
     std::fill(row + p0, row + p1, 0xff000000u | (argb & 0xffffff));
     return;
   }
-  for (int px = p0; px < p1; ++px) row[px] = over(row[px], argb, a);
+  const uint16_t na = static_cast<uint16_t>(255 - a);
+  uint16_t ca[3];
+  for (int s = 0; s < 3; ++s) ca[s] = static_cast<uint16_t>(((argb >> (8 * s)) & 0xff) * a + 128);
+  int px = p0;
+  for (; px + 8 <= p1; px += 8) overSolid8(row + px, ca, na);
+  for (; px < p1; ++px) row[px] = over(row[px], argb, a);
 }
 
 constexpr float kCoverageGrid = 4096;
 
-void blendRow(uint32_t* row, int xa, int w, const float* diff, uint32_t argb, uint32_t m256) {
+// Blends the row's coverage and clears it for the next row.
+void blendRow(uint32_t* row, int xa, CoverageRow& cov, uint32_t argb, uint32_t m256) {
+  // The changed pixels in order: a few dozen at most, most often under ten.
+  int* at = cov.at;
+  for (int i = 1; i < cov.n; ++i) {
+    const int x = at[i];
+    int j = i;
+    for (; j > 0 && at[j - 1] > x; --j) at[j] = at[j - 1];
+    at[j] = x;
+  }
   const float scale = static_cast<float>(m256) * 255.0f / 256.0f;
-  float cov = 0;
-  for (int i = 0; i < w;) {
-    cov += diff[i];
-    // Coverage changes only where a span begins or ends: between, one stretch at one alpha
-    // (adding the zeros would leave the sum as it is).
-    int end = i + 1;
-    while (end < w && diff[end] == 0.0f) ++end;
-    if (cov > 1e-4f) {
+  float sum = 0;
+  for (int i = 0; i < cov.n; ++i) {
+    const size_t x = static_cast<size_t>(at[i]);
+    sum += cov.diff[x];
+    cov.diff[x] = 0;
+    cov.seen[x] = 0;
+    // Coverage changes only where a span begins or ends: up to the next change, one stretch at
+    // one alpha.
+    const int end = i + 1 < cov.n ? at[i + 1] : cov.w;
+    if (sum > 1e-4f) {
       // Snapped first: spans that start left of a region's edge leave float residues that a
       // full frame's sum does not, and at an exact half coverage they would tip the rounding.
-      const float snapped = std::round(std::min(1.0f, cov) * kCoverageGrid) / kCoverageGrid;
+      const float snapped = std::round(std::min(1.0f, sum) * kCoverageGrid) / kCoverageGrid;
       // positive here, so adding a half rounds to nearest
       // NOLINTNEXTLINE(bugprone-incorrect-roundings)
       uint32_t a = static_cast<uint32_t>(snapped * scale + 0.5f);
-      if (a) blendSolid(row + xa, i, end, argb, a);
+      if (a) blendSolid(row + xa, at[i], end, argb, a);
     }
-    i = end;
   }
+  cov.n = 0;
+}
+
+// std::lround for v >= 0 without the library call: v less its whole part is exact.
+inline uint32_t roundHalfUp(double v) {
+  const auto whole = static_cast<uint32_t>(v);
+  return whole + (v - whole >= 0.5 ? 1u : 0u);
 }
 
 // One straight span at full vertical coverage: fringe pixels, then a solid run.
@@ -163,7 +217,7 @@ void blendSpan(uint32_t* row, int fw, double l, double r, uint32_t argb, uint32_
   int p0 = static_cast<int>(std::floor(l)), p1 = static_cast<int>(std::ceil(r));
   auto pixel = [&](int px, double c) {
     if (px < 0 || px >= fw || c <= 0) return;
-    uint32_t a = static_cast<uint32_t>(std::lround(std::min(1.0, c) * m256 * 255.0 / 256.0));
+    uint32_t a = roundHalfUp(std::min(1.0, c) * m256 * 255.0 / 256.0);
     if (a) row[px] = over(row[px], argb, a);
   };
   if (p1 - p0 <= 1) {
@@ -290,7 +344,7 @@ void fillRoundRect(Image& frame, const RoundRect& in, uint32_t argb, double alph
   int xa = std::max(0, static_cast<int>(std::floor(r.x0)));
   int xb = std::min(frame.width, static_cast<int>(std::ceil(r.x1)));
   if (ya >= yb || xa >= xb) return;
-  std::vector<float> cov;
+  CoverageRow cov(xb - xa);
   for (int py = ya; py < yb; ++py) {
     uint32_t* row = frame.pixels.data() + static_cast<size_t>(py) * frame.width;
     // Rows clear of the corners and of the top and bottom edges are one straight span.
@@ -301,9 +355,8 @@ void fillRoundRect(Image& frame, const RoundRect& in, uint32_t argb, double alph
       blendSpan(row, frame.width, l, rt, argb, m256);
       continue;
     }
-    cov.assign(static_cast<size_t>(xb - xa) + 1, 0.0f);
-    accumulateRow(r, py, xa, xb - xa, 1.0f, cov.data());
-    blendRow(row, xa, xb - xa, cov.data(), argb, m256);
+    accumulateRow(r, py, xa, 1.0f, cov);
+    blendRow(row, xa, cov, argb, m256);
   }
 }
 
@@ -322,7 +375,7 @@ void strokeRoundRect(Image& frame, const RoundRect& in, double width, uint32_t a
   int xa = std::max(0, static_cast<int>(std::floor(outer.x0)));
   int xb = std::min(frame.width, static_cast<int>(std::ceil(outer.x1)));
   if (ya >= yb || xa >= xb) return;
-  std::vector<float> cov;
+  CoverageRow cov(xb - xa);
   for (int py = ya; py < yb; ++py) {
     uint32_t* row = frame.pixels.data() + static_cast<size_t>(py) * frame.width;
     // Away from the corners a row of the band is one span (above or below the hole) or two
@@ -340,10 +393,9 @@ void strokeRoundRect(Image& frame, const RoundRect& in, double width, uint32_t a
       blendSpan(row, frame.width, ri, ro, argb, m256);
       continue;
     }
-    cov.assign(static_cast<size_t>(xb - xa) + 1, 0.0f);
-    accumulateRow(outer, py, xa, xb - xa, 1.0f, cov.data());
-    if (hollow) accumulateRow(inner, py, xa, xb - xa, -1.0f, cov.data());
-    blendRow(row, xa, xb - xa, cov.data(), argb, m256);
+    accumulateRow(outer, py, xa, 1.0f, cov);
+    if (hollow) accumulateRow(inner, py, xa, -1.0f, cov);
+    blendRow(row, xa, cov, argb, m256);
   }
 }
 
