@@ -83,23 +83,26 @@ BENCHMARK(BM_GlideFrameWithCompositing)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// What a turn's compose costs once the page is ready: every page of the book composed as a whole
-// stage with its layouts, glyphs and pictures cached (the page drawn once, untimed, just before:
-// the pictures' cache holds about one frame's), one page an iteration in turn. The shapes, masks
-// and pictures of all pages, not one page's.
+// What a turn's compose costs once the page is ready, as the window turns: the page before it
+// composed whole and its neighbours then prepared (untimed), then the new page composed whole,
+// for every page of the book in turn. The shapes, masks and pictures of all pages, not one page's.
 void BM_ComposeEveryPageWholeStage(benchmark::State& state) {
   bench::Book b;
   zl::Compositor compositor(ZL_BUNDLE, *b.text);
   zl::Image frame;
-  int page = 0;
+  int page = 1;
   for (auto _ : state) {
     state.PauseTiming();
-    page = page % 177 + 1;
     b.turnTo(page);
     b.rt->takeDamage();
     compositor.draw(b.rt->stage(), frame, 750, 1334, 1.0, true);
+    while (b.rt->preparation().step(compositor)) {
+    }
+    page = page % 176 + 1;
+    b.turnTo(page);
+    b.rt->takeDamage();
     state.ResumeTiming();
     compositor.draw(b.rt->stage(), frame, 750, 1334, 1.0, true);
   }
 }
-BENCHMARK(BM_ComposeEveryPageWholeStage)->Unit(benchmark::kMillisecond)->Iterations(177 * 2);
+BENCHMARK(BM_ComposeEveryPageWholeStage)->Unit(benchmark::kMillisecond)->Iterations(176 * 2);

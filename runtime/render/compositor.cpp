@@ -62,10 +62,11 @@ struct Compositor::Impl {
   PixelRect toDevice(const Rect& r) const;
   Rect toStage(const PixelRect& r) const;
   PixelRect measure(const DisplayObject& o, int frameWidth, int frameHeight);
-  // Whether the first thing `o` paints is an opaque rectangle over the whole frame, so the
-  // frame need not be cleared first: Covers, Paints (something else first) or Nothing.
-  enum class FirstPaint { Nothing, Covers, Paints };
-  FirstPaint firstPaint(const DisplayObject& o, const Affine& m, double alpha, const Image& frame);
+  // The pixels that `o`'s opaque fills set outright, in `out`: whatever is drawn under them
+  // there is replaced, so the frame need not be cleared there first.
+  void replaced(const DisplayObject& o, const Affine& m, double alpha, std::vector<PixelBox>& out);
+  // Clears the frame to the background where `top` paints nothing over it outright.
+  void clear(const DisplayObject& top, const Affine& m, double alpha, Image& frame);
 
   BitmapCache bitmaps;
   TextEngine::Impl& text;
@@ -89,6 +90,10 @@ struct Compositor::Impl {
   };
   std::vector<Placed> placed;
   std::vector<uint8_t> mask;
+  std::vector<PixelBox> opaque;
+  // Whole frames only: a region's shapes sit at its own offsets, each once.
+  CornerCache corners;
+  CornerCache* cornerCache = nullptr;
 };
 
 Compositor::Compositor(std::string installDir, TextEngine& text)
@@ -152,9 +157,10 @@ void Compositor::draw(const DisplayObject& top, Image& frame, double stageWidth,
   im.cull = nullptr;
   im.scale = scale;
   if (track) im.shownPictureBytes = im.preparedPictureBytes = 0;
-  if (im.firstPaint(top, m, alpha, frame) != Impl::FirstPaint::Covers)
-    fillFrame(frame, kBackground);
+  im.clear(top, m, alpha, frame);
+  im.cornerCache = &im.corners;
   im.node(top, m, alpha, frame);
+  im.cornerCache = nullptr;
   if (track) {
     im.tracked = top.parent() == nullptr;  // the whole stage
     if (im.tracked) im.bitmaps.fitFrame(w, h);
@@ -226,38 +232,35 @@ PixelRect Compositor::Impl::node(const DisplayObject& o, const Affine& parent, d
   return ink;
 }
 
-// Follows node()'s order and its tests for what is drawn; a rectangle's fill replaces every pixel
-// it covers when it is opaque, unrounded and drawn at full alpha.
-Compositor::Impl::FirstPaint Compositor::Impl::firstPaint(const DisplayObject& o,
-                                                          const Affine& parent, double parentAlpha,
-                                                          const Image& frame) {
+// Follows node()'s tests for what is drawn and its choice of children.
+void Compositor::Impl::replaced(const DisplayObject& o, const Affine& parent, double parentAlpha,
+                                std::vector<PixelBox>& out) {
   double alpha = parentAlpha * o.alpha();
-  if (!o.visible() || alpha <= 0) return FirstPaint::Nothing;
-  if (cull && !toDevice(o.drawnBounds()).intersects(*cull)) return FirstPaint::Nothing;
+  if (!o.visible() || alpha <= 0) return;
+  if (cull && !toDevice(o.drawnBounds()).intersects(*cull)) return;
   Affine m = parent.then(o.transform());
-  switch (o.kind()) {
-    case DisplayKind::Shape:
-      for (const ShapeRect& r : static_cast<const Shape&>(o).def().rects) {
-        if (!(r.fill >> 24) && !(r.stroke >> 24)) continue;
-        const double x0 = m.mapX(r.x), x1 = m.mapX(r.x + r.width);
-        const double y0 = m.mapY(r.y), y1 = m.mapY(r.y + r.height);
-        const bool covers = (r.fill >> 24) == 0xff && alpha == 1 && r.radius == 0 &&
-                            std::min(x0, x1) <= 0 && std::max(x0, x1) >= frame.width &&
-                            std::min(y0, y1) <= 0 && std::max(y0, y1) >= frame.height;
-        return covers ? FirstPaint::Covers : FirstPaint::Paints;
-      }
-      return FirstPaint::Nothing;
-    case DisplayKind::Bitmap:
-    case DisplayKind::Text:
-      return FirstPaint::Paints;
-    case DisplayKind::Clip:
-    case DisplayKind::Button:
-    case DisplayKind::Container:
-      break;
+  if (o.kind() == DisplayKind::Shape) {
+    const double radiusScale = std::min(std::abs(m.sx), std::abs(m.sy));
+    for (const ShapeRect& r : static_cast<const Shape&>(o).def().rects) {
+      if ((r.fill >> 24) != 0xff) continue;  // shading keeps the alpha
+      const RoundRect d{m.mapX(r.x), m.mapY(r.y), m.mapX(r.x + r.width), m.mapY(r.y + r.height),
+                        r.radius * radiusScale};
+      if (const PixelBox b = fillReplaces(d, r.fill, alpha); !b.empty()) out.push_back(b);
+    }
   }
-  for (const auto& c : o.children())
-    if (FirstPaint f = firstPaint(*c, m, alpha, frame); f != FirstPaint::Nothing) return f;
-  return FirstPaint::Nothing;
+  const std::vector<std::unique_ptr<DisplayObject>>* kids = &o.children();
+  if (o.pressed() && o.kind() == DisplayKind::Button) {
+    const auto& down = static_cast<const Button&>(o).downState();
+    if (!down.empty()) kids = &down;
+  }
+  for (const auto& c : *kids) replaced(*c, m, alpha, out);
+}
+
+void Compositor::Impl::clear(const DisplayObject& top, const Affine& m, double alpha,
+                             Image& frame) {
+  opaque.clear();
+  replaced(top, m, alpha, opaque);
+  fillFrameExcept(frame, kBackground, opaque);
 }
 
 PixelRect Compositor::Impl::measure(const DisplayObject& o, int frameWidth, int frameHeight) {
@@ -343,8 +346,7 @@ bool Compositor::drawRegion(const DisplayObject& stage, Image& frame, double sca
     im.scale = scale;
     const PixelRect cull = r;
     im.cull = &cull;
-    if (im.firstPaint(stage, m, alpha, part) != Impl::FirstPaint::Covers)
-      fillFrame(part, kBackground);
+    im.clear(stage, m, alpha, part);
     im.node(stage, m, alpha, part);
     im.cull = nullptr;
   } else {
@@ -416,8 +418,8 @@ PixelRect Compositor::Impl::shape(const Shape& s, const Affine& m, double alpha,
                         static_cast<int>(std::ceil(y1)) - iy + 1});
     }
     if (!paint) continue;
-    if (r.fill >> 24) fillRoundRect(frame, d, shaded(r.fill, shade), alpha);
-    if (stroked) strokeRoundRect(frame, d, sw, shaded(r.stroke, shade), alpha);
+    if (r.fill >> 24) fillRoundRect(frame, d, shaded(r.fill, shade), alpha, cornerCache);
+    if (stroked) strokeRoundRect(frame, d, sw, shaded(r.stroke, shade), alpha, cornerCache);
   }
   return ink;
 }
@@ -510,7 +512,7 @@ PixelRect Compositor::Impl::textField(const TextField& t, const Affine& m, doubl
     const int by = static_cast<int>(std::floor(std::min(band.y0, band.y1)));
     ink = {bx, by, static_cast<int>(std::ceil(std::max(band.x0, band.x1))) - bx + 1,
            static_cast<int>(std::ceil(std::max(band.y0, band.y1))) - by + 1};
-    if (paint) fillRoundRect(frame, band, t.band(), alpha);
+    if (paint) fillRoundRect(frame, band, t.band(), alpha, cornerCache);
   }
   const TextLayout& layout = text.layout(def, t.text());
   const double sx = std::abs(m.sx);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace zl {
 namespace {
@@ -173,8 +174,9 @@ void blendSolid(uint32_t* row, int p0, int p1, uint32_t argb, uint32_t a) {
 
 constexpr float kCoverageGrid = 4096;
 
-// Blends the row's coverage and clears it for the next row.
-void blendRow(uint32_t* row, int xa, CoverageRow& cov, uint32_t argb, uint32_t m256) {
+// The row's coverage as stretches of one coverage each, snapped to its grid, in pixel order
+// (appended to `out`); the row is left clear for the next.
+void coverRow(CoverageRow& cov, std::vector<CornerCache::Stretch>& out) {
   // The changed pixels in order: a few dozen at most, most often under ten.
   int* at = cov.at;
   for (int i = 1; i < cov.n; ++i) {
@@ -183,7 +185,6 @@ void blendRow(uint32_t* row, int xa, CoverageRow& cov, uint32_t argb, uint32_t m
     for (; j > 0 && at[j - 1] > x; --j) at[j] = at[j - 1];
     at[j] = x;
   }
-  const float scale = static_cast<float>(m256) * 255.0f / 256.0f;
   float sum = 0;
   for (int i = 0; i < cov.n; ++i) {
     const size_t x = static_cast<size_t>(at[i]);
@@ -191,20 +192,71 @@ void blendRow(uint32_t* row, int xa, CoverageRow& cov, uint32_t argb, uint32_t m
     cov.diff[x] = 0;
     cov.seen[x] = 0;
     // Coverage changes only where a span begins or ends: up to the next change, one stretch at
-    // one alpha.
+    // one coverage.
     const int end = i + 1 < cov.n ? at[i + 1] : cov.w;
     if (sum > 1e-4f) {
       // Snapped first: spans that start left of a region's edge leave float residues that a
       // full frame's sum does not, and at an exact half coverage they would tip the rounding.
-      const float snapped = std::round(std::min(1.0f, sum) * kCoverageGrid) / kCoverageGrid;
-      // positive here, so adding a half rounds to nearest
-      // NOLINTNEXTLINE(bugprone-incorrect-roundings)
-      uint32_t a = static_cast<uint32_t>(snapped * scale + 0.5f);
-      if (a) blendSolid(row + xa, at[i], end, argb, a);
+      out.push_back({at[i], end, std::round(std::min(1.0f, sum) * kCoverageGrid) / kCoverageGrid});
     }
   }
   cov.n = 0;
 }
+
+void blendStretches(uint32_t* row, int xa, const CornerCache::Stretch* s, size_t n, uint32_t argb,
+                    uint32_t m256) {
+  const float scale = static_cast<float>(m256) * 255.0f / 256.0f;
+  for (size_t i = 0; i < n; ++i) {
+    // positive, so adding a half rounds to nearest
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings)
+    uint32_t a = static_cast<uint32_t>(s[i].coverage * scale + 0.5f);
+    if (a) blendSolid(row + xa, s[i].x0, s[i].x1, argb, a);
+  }
+}
+
+// A shape's corner rows: from the cache when it drew the very same shape on a frame of this
+// size before, or summed and (with a cache) kept.
+class CornerRows {
+ public:
+  CornerRows(CornerCache* cache, const CornerCache::Key& key, int xa, int xb, int ya, int yb)
+      : cache_(cache), key_(key), xa_(xa), ya_(ya) {
+    found_ = cache ? cache->find(key) : nullptr;
+    if (found_) return;
+    cov_.emplace(xb - xa);
+    if (cache) made_.start.assign(static_cast<size_t>(yb - ya) + 1, 0);
+  }
+  ~CornerRows() {
+    if (cache_ && !found_) cache_->keep(key_, std::move(made_));
+  }
+  CornerRows(const CornerRows&) = delete;
+  CornerRows& operator=(const CornerRows&) = delete;
+  bool cached() const { return found_ != nullptr; }
+  CoverageRow& coverage() { return *cov_; }
+  // Row py, its coverage accumulated (unless cached), blended.
+  void blend(uint32_t* row, int py, uint32_t argb, uint32_t m256) {
+    const size_t i = static_cast<size_t>(py - ya_);
+    if (found_) {
+      const size_t b = found_->start[i], e = found_->start[i + 1];
+      blendStretches(row, xa_, found_->stretches.data() + b, e - b, argb, m256);
+      return;
+    }
+    std::vector<CornerCache::Stretch>& out = cache_ ? made_.stretches : scratch_;
+    const size_t b = cache_ ? out.size() : 0;
+    if (!cache_) out.clear();
+    coverRow(*cov_, out);
+    blendStretches(row, xa_, out.data() + b, out.size() - b, argb, m256);
+    if (cache_) made_.start[i] = b, made_.start[i + 1] = out.size();  // rows not read stay 0
+  }
+
+ private:
+  CornerCache* cache_;
+  CornerCache::Key key_;
+  int xa_, ya_;
+  const CornerCache::Rows* found_ = nullptr;
+  std::optional<CoverageRow> cov_;
+  CornerCache::Rows made_;
+  std::vector<CornerCache::Stretch> scratch_;
+};
 
 // std::lround for v >= 0 without the library call: v less its whole part is exact.
 inline uint32_t roundHalfUp(double v) {
@@ -335,7 +387,50 @@ void fillFrame(Image& frame, uint32_t argb) {
   std::fill(frame.pixels.begin(), frame.pixels.end(), argb);
 }
 
-void fillRoundRect(Image& frame, const RoundRect& in, uint32_t argb, double alpha) {
+PixelBox fillReplaces(const RoundRect& in, uint32_t argb, double alpha) {
+  if (alphaMul(argb, alpha) != 256) return {};
+  const RoundRect r = normalised(in);
+  // The rows rowShape() finds straight, and in them the pixels blendSpan() covers whole.
+  PixelBox b{static_cast<int>(std::ceil(r.x0)), static_cast<int>(std::ceil(r.y0 + r.radius)),
+             static_cast<int>(std::floor(r.x1)), static_cast<int>(std::floor(r.y1 - r.radius))};
+  return b.empty() ? PixelBox{} : b;
+}
+
+void fillFrameExcept(Image& frame, uint32_t argb, const std::vector<PixelBox>& kept) {
+  std::vector<PixelBox> in;
+  std::vector<int> ys = {0, frame.height};
+  for (const PixelBox& k : kept) {
+    const PixelBox c{std::max(0, k.x0), std::max(0, k.y0), std::min(frame.width, k.x1),
+                     std::min(frame.height, k.y1)};
+    if (c.empty()) continue;
+    in.push_back(c);
+    ys.push_back(c.y0);
+    ys.push_back(c.y1);
+  }
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  // Bands of rows between the boxes' edges: in each, the same stretches are kept.
+  std::vector<std::pair<int, int>> spans;
+  for (size_t b = 0; b + 1 < ys.size(); ++b) {
+    const int y0 = ys[b], y1 = ys[b + 1];
+    spans.clear();
+    for (const PixelBox& k : in)
+      if (k.y0 <= y0 && k.y1 >= y1) spans.emplace_back(k.x0, k.x1);
+    std::sort(spans.begin(), spans.end());
+    for (int y = y0; y < y1; ++y) {
+      uint32_t* row = frame.pixels.data() + static_cast<size_t>(y) * frame.width;
+      int x = 0;
+      for (const auto& [s0, s1] : spans) {
+        if (s0 > x) std::fill(row + x, row + s0, argb);
+        x = std::max(x, s1);
+      }
+      if (x < frame.width) std::fill(row + x, row + frame.width, argb);
+    }
+  }
+}
+
+void fillRoundRect(Image& frame, const RoundRect& in, uint32_t argb, double alpha,
+                   CornerCache* cache) {
   uint32_t m256 = alphaMul(argb, alpha);
   if (m256 == 0) return;
   RoundRect r = normalised(in);
@@ -344,7 +439,7 @@ void fillRoundRect(Image& frame, const RoundRect& in, uint32_t argb, double alph
   int xa = std::max(0, static_cast<int>(std::floor(r.x0)));
   int xb = std::min(frame.width, static_cast<int>(std::ceil(r.x1)));
   if (ya >= yb || xa >= xb) return;
-  CoverageRow cov(xb - xa);
+  CornerRows corners(cache, {r, 0, xa, xb, ya, yb}, xa, xb, ya, yb);
   for (int py = ya; py < yb; ++py) {
     uint32_t* row = frame.pixels.data() + static_cast<size_t>(py) * frame.width;
     // Rows clear of the corners and of the top and bottom edges are one straight span.
@@ -355,12 +450,13 @@ void fillRoundRect(Image& frame, const RoundRect& in, uint32_t argb, double alph
       blendSpan(row, frame.width, l, rt, argb, m256);
       continue;
     }
-    accumulateRow(r, py, xa, 1.0f, cov);
-    blendRow(row, xa, cov, argb, m256);
+    if (!corners.cached()) accumulateRow(r, py, xa, 1.0f, corners.coverage());
+    corners.blend(row, py, argb, m256);
   }
 }
 
-void strokeRoundRect(Image& frame, const RoundRect& in, double width, uint32_t argb, double alpha) {
+void strokeRoundRect(Image& frame, const RoundRect& in, double width, uint32_t argb, double alpha,
+                     CornerCache* cache) {
   uint32_t m256 = alphaMul(argb, alpha);
   if (m256 == 0 || width <= 0) return;
   RoundRect r = normalised(in);
@@ -375,7 +471,7 @@ void strokeRoundRect(Image& frame, const RoundRect& in, double width, uint32_t a
   int xa = std::max(0, static_cast<int>(std::floor(outer.x0)));
   int xb = std::min(frame.width, static_cast<int>(std::ceil(outer.x1)));
   if (ya >= yb || xa >= xb) return;
-  CoverageRow cov(xb - xa);
+  CornerRows corners(cache, {r, width, xa, xb, ya, yb}, xa, xb, ya, yb);
   for (int py = ya; py < yb; ++py) {
     uint32_t* row = frame.pixels.data() + static_cast<size_t>(py) * frame.width;
     // Away from the corners a row of the band is one span (above or below the hole) or two
@@ -393,9 +489,11 @@ void strokeRoundRect(Image& frame, const RoundRect& in, double width, uint32_t a
       blendSpan(row, frame.width, ri, ro, argb, m256);
       continue;
     }
-    accumulateRow(outer, py, xa, 1.0f, cov);
-    if (hollow) accumulateRow(inner, py, xa, -1.0f, cov);
-    blendRow(row, xa, cov, argb, m256);
+    if (!corners.cached()) {
+      accumulateRow(outer, py, xa, 1.0f, corners.coverage());
+      if (hollow) accumulateRow(inner, py, xa, -1.0f, corners.coverage());
+    }
+    corners.blend(row, py, argb, m256);
   }
 }
 
@@ -465,6 +563,36 @@ void blendImage(Image& frame, int x, int y, const PremulImage& img, double alpha
         row[i] = overPremul(row[i], p);
     }
   }
+}
+
+bool CornerCache::Key::operator==(const Key& o) const {
+  return shape.x0 == o.shape.x0 && shape.y0 == o.shape.y0 && shape.x1 == o.shape.x1 &&
+         shape.y1 == o.shape.y1 && shape.radius == o.shape.radius && stroke == o.stroke &&
+         xa == o.xa && xb == o.xb && ya == o.ya && yb == o.yb;
+}
+
+const CornerCache::Rows* CornerCache::find(const Key& key) {
+  for (Entry& e : entries_)
+    if (e.key == key) {
+      e.used = ++clock_;
+      return &e.rows;
+    }
+  return nullptr;
+}
+
+void CornerCache::keep(const Key& key, Rows&& rows) {
+  const size_t bytes = rows.bytes();
+  if (bytes > kMaxBytes / 4) return;
+  // Least recently used out first, until the new shape has room.
+  while (!entries_.empty() && (bytes_ + bytes > kMaxBytes || entries_.size() >= kMaxShapes)) {
+    auto oldest = std::min_element(entries_.begin(), entries_.end(),
+                                   [](const Entry& a, const Entry& b) { return a.used < b.used; });
+    bytes_ -= oldest->rows.bytes();
+    *oldest = std::move(entries_.back());
+    entries_.pop_back();
+  }
+  bytes_ += bytes;
+  entries_.push_back({key, std::move(rows), ++clock_});
 }
 
 }  // namespace zl

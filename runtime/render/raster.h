@@ -42,11 +42,64 @@ PremulImage premultiply(Image&& straight);
 // Box-halves while the image is more than twice the target, then filters bilinearly.
 PremulImage scaleBilinear(const PremulImage& src, int width, int height);
 
+// The coverage of rounded shapes' corner rows (and edge rows at fractional heights), kept per
+// shape: the same shape at the same place on a frame of the same size (a page's controls on
+// every page, a frame drawn twice) is blended from it without summing its coverage anew. Exact
+// coordinates are its key, so what it holds is what summing would make, to the bit.
+class CornerCache {
+ public:
+  struct Stretch {
+    int x0, x1;  // from the shape's first column
+    float coverage;
+  };
+  struct Key {
+    RoundRect shape;  // normalised
+    double stroke;    // its width; 0 for a fill
+    int xa, xb, ya, yb;
+    bool operator==(const Key& o) const;
+  };
+  struct Rows {
+    std::vector<size_t> start;  // each row's first stretch, and one past the last row's
+    std::vector<Stretch> stretches;
+    size_t bytes() const {
+      return start.size() * sizeof(size_t) + stretches.size() * sizeof(Stretch);
+    }
+  };
+  static constexpr size_t kMaxBytes = 512 * 1024;
+  static constexpr size_t kMaxShapes = 256;
+  const Rows* find(const Key& key);
+  void keep(const Key& key, Rows&& rows);
+  size_t bytes() const { return bytes_; }
+
+ private:
+  struct Entry {
+    Key key;
+    Rows rows;
+    uint64_t used;
+  };
+  std::vector<Entry> entries_;
+  size_t bytes_ = 0;
+  uint64_t clock_ = 0;
+};
+
 void fillFrame(Image& frame, uint32_t argb);
+// Whole pixels [x0, x1) x [y0, y1).
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+// The pixels that fillRoundRect with these arguments sets to the colour outright, whatever was
+// under them: its full-coverage rows clear of the corners, edge pixels it covers only in part
+// left out. Empty unless the fill is opaque at full alpha.
+PixelBox fillReplaces(const RoundRect& r, uint32_t argb, double alpha);
+// fillFrame except inside `kept` (any order, overlapping or not, partly off the frame).
+void fillFrameExcept(Image& frame, uint32_t argb, const std::vector<PixelBox>& kept);
 // alpha multiplies the colour's own alpha.
-void fillRoundRect(Image& frame, const RoundRect& r, uint32_t argb, double alpha);
+void fillRoundRect(Image& frame, const RoundRect& r, uint32_t argb, double alpha,
+                   CornerCache* cache = nullptr);
 // A band of `width` centred on the rectangle's edge.
-void strokeRoundRect(Image& frame, const RoundRect& r, double width, uint32_t argb, double alpha);
+void strokeRoundRect(Image& frame, const RoundRect& r, double width, uint32_t argb, double alpha,
+                     CornerCache* cache = nullptr);
 // Coverage bitmap with its top-left pixel at (x, y).
 void blendCoverage(Image& frame, int x, int y, int w, int h, const uint8_t* coverage, uint32_t argb,
                    double alpha);

@@ -255,18 +255,21 @@ TEST_F(Scene, LaterChildrenDrawOnTop) {
   EXPECT_EQ(at(img, 35, 35), 0xff0000ffu);
 }
 
-TEST_F(Scene, AFrameIsClearedWhereverItsFirstRectangleLeavesAPixelUncovered) {
-  // A frame holding an old picture, drawn over; an empty text first makes the compositor clear
-  // it, whatever comes next, which is the reference. A rectangle that covers every pixel
-  // opaquely spares the clearing; any other must leave no old pixel showing.
+TEST_F(Scene, AFrameIsClearedWhereverNoOpaqueFillSetsAPixelOutright) {
+  // A frame holding an old picture, drawn over, against the same drawn over a white frame. The
+  // compositor leaves uncleared only what an opaque fill at full alpha covers whole, whether it
+  // comes first or later: no old pixel may show.
   struct Case {
     const char* what;
     ShapeRect cover;
     double alpha = 1, scale = 1;
+    bool coverLater = false;  // the mark is drawn first, the cover over it
   };
   const uint32_t teal = 0xff336699;
   ShapeRect rounded = solid(0, 0, 200, 150, teal);
   rounded.radius = 4;
+  ShapeRect card = solid(20.3, 30.6, 150.2, 60.5, teal);
+  card.radius = 16;
   const std::vector<Case> cases = {
       {"exactly the stage", solid(0, 0, 200, 150, teal)},
       {"past every edge", solid(-0.4, -0.6, 201.2, 151, teal)},
@@ -277,34 +280,32 @@ TEST_F(Scene, AFrameIsClearedWhereverItsFirstRectangleLeavesAPixelUncovered) {
       {"translucent colour", solid(0, 0, 200, 150, 0xfe336699)},
       {"translucent element", solid(0, 0, 200, 150, teal), 0.99},
       {"rounded corners", rounded},
+      {"a rounded card drawn later, at fractional edges", card, 1, 1, true},
+      {"the card scaled", card, 1, 1.44, true},
+      {"the card translucent", card, 0.999, 1.44, true},
   };
-  addText("Empty", TextDef{});
   addClip("Holder");
   addShape("Mark", {solid(20, 20, 10, 10)});
   for (size_t i = 0; i < cases.size(); ++i) addShape("Cover" + std::to_string(i), {cases[i].cover});
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.what);
-    DisplayObject* covered = place("Holder");
-    place("Cover" + std::to_string(i), {}, covered)->setAlpha(c.alpha);
-    place("Mark", {}, covered);
-    DisplayObject* cleared = place("Holder");
-    place("Empty", {}, cleared);
-    place("Cover" + std::to_string(i), {}, cleared)->setAlpha(c.alpha);
-    place("Mark", {}, cleared);
+    DisplayObject* holder = place("Holder");
+    if (c.coverLater) place("Mark", {}, holder);
+    place("Cover" + std::to_string(i), {}, holder)->setAlpha(c.alpha);
+    if (!c.coverLater) place("Mark", {}, holder);
     const int w = static_cast<int>(std::lround(200 * c.scale));
     const int h = static_cast<int>(std::lround(150 * c.scale));
     Image old, reference;
     old.width = reference.width = w;
     old.height = reference.height = h;
     old.pixels.assign(static_cast<size_t>(w) * h, 0xffee1122u);
-    reference.pixels = old.pixels;
-    drawInto(old, 200, 150, c.scale, covered);
-    drawInto(reference, 200, 150, c.scale, cleared);
+    reference.pixels.assign(old.pixels.size(), 0xffffffffu);
+    drawInto(old, 200, 150, c.scale, holder);
+    drawInto(reference, 200, 150, c.scale, holder);
     EXPECT_EQ(old.pixels, reference.pixels);
-    EXPECT_EQ(std::count(reference.pixels.begin(), reference.pixels.end(), 0xffee1122u), 0);
-    rt().stage().removeChild(covered);
-    rt().stage().removeChild(cleared);
+    EXPECT_EQ(std::count(old.pixels.begin(), old.pixels.end(), 0xffee1122u), 0);
+    rt().stage().removeChild(holder);
   }
 }
 

@@ -1,10 +1,10 @@
 // The raster routines' every pixel held to what they drew before their fast paths: a table of
 // generated cases (rounded rectangles filled and stroked at fractional edges, radii, widths,
 // colours and alphas, partly off the frame; coverage masks; premultiplied pictures, flipped and
-// faded), each drawn on a canvas of noise and hashed. The hashes were made with the plain
-// loops (every corner row summed across the whole shape, every picture pixel tested) that the
-// fast paths replaced; a fast path off by one pixel or one level in any case changes its group's
-// hash.
+// faded), each drawn on a canvas of noise and hashed; shapes also through a corner cache. The
+// hashes were made with the plain loops (every corner row summed across the whole shape, every
+// picture pixel tested) that the fast paths replaced; a fast path off by one pixel or one level in
+// any case changes its group's hash.
 
 #include <gtest/gtest.h>
 
@@ -80,14 +80,26 @@ RoundRect shapeCase(Rng& g) {
   return r;
 }
 
-// Each group's cases drawn one a canvas, hashed in turn.
-uint64_t groupHash(int group, int cases, const std::function<void(Rng&, Image&)>& draw) {
+using Draw = std::function<void(Rng&, Image&, CornerCache*)>;
+
+// Each group's cases drawn on a canvas, hashed in turn. With a cache each is drawn twice more
+// through it (kept, then found) and must come out the same as without.
+uint64_t groupHash(int group, int cases, const Draw& draw, CornerCache* cache) {
   Rng g;
   g.s ^= static_cast<uint64_t>(group + 1) * 0xbf58476d1ce4e5b9u;
   uint64_t h = 0xcbf29ce484222325u;
   for (int c = 0; c < cases; ++c) {
-    Image img = noise(static_cast<uint32_t>(group * 1000 + c));
-    draw(g, img);
+    const Image before = noise(static_cast<uint32_t>(group * 1000 + c));
+    Image img = before;
+    const Rng at = g;
+    draw(g, img, nullptr);
+    for (int pass = 0; cache && pass < 2; ++pass) {
+      Rng again = at;
+      Image cached = before;
+      draw(again, cached, cache);
+      EXPECT_TRUE(cached.pixels == img.pixels)
+          << "group " << group << " case " << c << " pass " << pass;
+    }
     h = fnv(img, h);
   }
   return h;
@@ -95,7 +107,8 @@ uint64_t groupHash(int group, int cases, const std::function<void(Rng&, Image&)>
 
 struct Kind {
   const char* name;
-  std::function<void(Rng&, Image&)> draw;
+  Draw draw;
+  bool cached;  // drawn through a corner cache too
 };
 
 constexpr int kCases = 40;
@@ -134,35 +147,39 @@ PremulImage pictureCase(Rng& g) {
 const std::vector<Kind>& kinds() {
   static const std::vector<Kind> all = {
       {"fill",
-       [](Rng& g, Image& img) {
+       [](Rng& g, Image& img, CornerCache* cache) {
          const RoundRect r = shapeCase(g);
          const uint32_t c = g.colour();
-         fillRoundRect(img, r, c, g.alpha());
-       }},
+         fillRoundRect(img, r, c, g.alpha(), cache);
+       },
+       true},
       {"stroke",
-       [](Rng& g, Image& img) {
+       [](Rng& g, Image& img, CornerCache* cache) {
          const RoundRect r = shapeCase(g);
          static const double widths[] = {1, 1.5, 2, 3, 0.5, 7, 2.16, 30};
          const double w = widths[g.below(8)];
          const uint32_t c = g.colour();
-         strokeRoundRect(img, r, w, c, g.alpha());
-       }},
+         strokeRoundRect(img, r, w, c, g.alpha(), cache);
+       },
+       true},
       {"coverage",
-       [](Rng& g, Image& img) {
+       [](Rng& g, Image& img, CornerCache*) {
          const int w = 1 + g.below(100), h = 1 + g.below(60);
          const std::vector<uint8_t> m = maskCase(g, w, h);
          const int x = g.below(kW + 40) - 30, y = g.below(kH + 40) - 30;
          const uint32_t c = g.colour();
          blendCoverage(img, x, y, w, h, m.data(), c, g.alpha());
-       }},
+       },
+       false},
       {"picture",
-       [](Rng& g, Image& img) {
+       [](Rng& g, Image& img, CornerCache*) {
          const PremulImage p = pictureCase(g);
          const int x = g.below(kW + 40) - 30, y = g.below(kH + 40) - 30;
          const double a = g.alpha();
          const bool fx = g.below(4) == 0, fy = g.below(4) == 0;
          blendImage(img, x, y, p, a, fx, fy);
-       }},
+       },
+       false},
   };
   return all;
 }
@@ -186,11 +203,112 @@ const std::vector<std::vector<uint64_t>> kExpected = {
 TEST(RasterIdentity, EveryCaseDrawsThePixelsThePlainLoopsDrew) {
   const std::vector<Kind>& ks = kinds();
   ASSERT_EQ(kExpected.size(), ks.size());
+  // One cache for every shape: most are kept, some pushed out by later ones.
+  CornerCache cache;
   for (size_t k = 0; k < ks.size(); ++k)
     for (size_t group = 0; group < kExpected[k].size(); ++group)
-      EXPECT_EQ(groupHash(static_cast<int>(group), kCases, ks[k].draw), kExpected[k][group])
+      EXPECT_EQ(
+          groupHash(static_cast<int>(group), kCases, ks[k].draw, ks[k].cached ? &cache : nullptr),
+          kExpected[k][group])
           << ks[k].name << " group " << group << " (cases " << group * kCases << " to "
           << (group + 1) * kCases - 1 << ")";
+  EXPECT_GT(cache.bytes(), 0u);
+  EXPECT_LE(cache.bytes(), CornerCache::kMaxBytes);
+}
+
+// What a fill claims to replace outright is left uncleared under it (the compositor's clear of
+// the frame): drawn over noise there, the fill must come out as it does over a cleared frame.
+TEST(RasterIdentity, AFillSetsThePixelsItClaimsOutright) {
+  Rng g;
+  int claimed = 0;
+  for (int c = 0; c < 2000; ++c) {
+    const RoundRect r = shapeCase(g);
+    const uint32_t colour = 0xff000000u | (g.next() & 0xffffff);
+    const double alpha = g.below(8) == 0 ? 0.999 : 1.0;
+    Image cleared = noise(static_cast<uint32_t>(c));
+    fillFrame(cleared, 0xffffffff);
+    Image kept = noise(static_cast<uint32_t>(c));
+    const PixelBox box = fillReplaces(r, colour, alpha);
+    claimed += !box.empty();
+    fillFrameExcept(kept, 0xffffffff, {box});
+    fillRoundRect(cleared, r, colour, alpha);
+    fillRoundRect(kept, r, colour, alpha);
+    ASSERT_TRUE(cleared.pixels == kept.pixels)
+        << "case " << c << ": " << r.x0 << "," << r.y0 << " to " << r.x1 << "," << r.y1 << " r"
+        << r.radius << " alpha " << alpha;
+  }
+  EXPECT_GT(claimed, 500);  // most cases claim some pixels, so the check above bites
+}
+
+TEST(RasterIdentity, TheFrameIsFilledOutsideTheKeptBoxesAlone) {
+  const std::vector<std::vector<PixelBox>> cases = {
+      {},
+      {{0, 0, kW, kH}},
+      {{10, 10, 50, 40}, {30, 20, 90, 60}},                               // overlapping
+      {{-20, -5, 12, 200}, {150, 100, 400, 130}},                         // off the frame's edges
+      {{40, 40, 40, 80}, {60, 70, 50, 90}},                               // empty
+      {{0, 0, kW, 30}, {0, 30, 20, 60}, {20, 30, kW, 60}, {5, 5, 8, 8}},  // tiled, nested
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    const Image before = noise(static_cast<uint32_t>(c));
+    Image img = before;
+    fillFrameExcept(img, 0xff123456, cases[c]);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        bool inside = false;
+        for (const PixelBox& b : cases[c]) inside |= x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1;
+        const size_t i = static_cast<size_t>(y) * kW + x;
+        ASSERT_EQ(img.pixels[i], inside ? before.pixels[i] : 0xff123456u)
+            << "case " << c << " at " << x << "," << y;
+      }
+  }
+}
+
+// Shapes that differ in one thing the cache keys on, drawn in turn through one cache: each must
+// come out as drawn without it, not as the shape before it.
+TEST(RasterIdentity, TheCornerCacheTellsNearShapesApart) {
+  struct Case {
+    RoundRect r;
+    double stroke;  // 0: a fill
+    int frameW;
+  };
+  const RoundRect base{20.25, 10.5, 130.75, 90.25, 16};
+  auto with = [&](double RoundRect::*field, double v) {
+    RoundRect r = base;
+    r.*field = v;
+    return r;
+  };
+  const std::vector<Case> cases = {
+      {base, 0, kW},
+      {with(&RoundRect::radius, 15.5), 0, kW},
+      {with(&RoundRect::x0, 20.25 + 1.0 / 1024), 0, kW},
+      {with(&RoundRect::y0, 10.75), 0, kW},
+      {with(&RoundRect::x1, 130.5), 0, kW},
+      {with(&RoundRect::y1, 90.5), 0, kW},
+      {base, 0, 100},   // its right side off a narrower frame
+      {base, 0.5, kW},  // the fill's very rows and columns
+      {base, 2, kW},
+      {base, 2.5, kW},  // the same rows and columns as the width before
+      {base, 3, kW},
+      {base, 3, 100},
+  };
+  CornerCache cache;
+  for (int pass = 0; pass < 2; ++pass)
+    for (size_t c = 0; c < cases.size(); ++c) {
+      Image plain = noise(static_cast<uint32_t>(c));
+      plain.width = cases[c].frameW;
+      plain.pixels.resize(static_cast<size_t>(plain.width) * plain.height);
+      Image cached = plain;
+      const Case& k = cases[c];
+      if (k.stroke > 0) {
+        strokeRoundRect(plain, k.r, k.stroke, 0xff1f6e55, 0.8);
+        strokeRoundRect(cached, k.r, k.stroke, 0xff1f6e55, 0.8, &cache);
+      } else {
+        fillRoundRect(plain, k.r, 0xff1f6e55, 0.8);
+        fillRoundRect(cached, k.r, 0xff1f6e55, 0.8, &cache);
+      }
+      EXPECT_TRUE(plain.pixels == cached.pixels) << "pass " << pass << " case " << c;
+    }
 }
 
 }  // namespace
