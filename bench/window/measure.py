@@ -124,19 +124,22 @@ def time_to_first_frame(args, env=None, stop=False):
     return ms
 
 
-def time_to_first_damage(screen, args, env=None):
+def time_to_first_damage(screen, args, env=None, log=None):
     """Process start to the last rectangle of the first frame the X server draws for it. The
     program stays until it is measured (its window going would be drawn too). A window with a
     renderer is drawn once as it maps (its background, before the GL driver has loaded) and
     again with its first frame; no program here draws anything after its first frame until it
-    is told to, so that frame is the last one drawn before the screen is still."""
+    is told to, so that frame is the last one drawn before the screen is still. With `log`, a
+    list, the launch's time (ms on perf_counter's clock, the monotonic one) and what the
+    program wrote on standard error are appended to it."""
     procs = []
+    err = tempfile.TemporaryFile("w+") if log is not None else subprocess.DEVNULL
 
     def launch():
         screen.settle(0.05)
         t = time.perf_counter()
         procs.append(subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL, env=env))
+                                      stderr=err, env=env))
         return t
 
     try:
@@ -147,6 +150,10 @@ def time_to_first_damage(screen, args, env=None):
             p.terminate()  # SDL turns SIGTERM into a quit
             p.stdin.close()
             p.wait()
+    if log is not None:
+        err.seek(0)
+        log.append((sent * 1000, err.read()))
+        err.close()
     frames = []
     while drawn:
         frames.append(xdamage.first_frame(drawn))
@@ -154,6 +161,23 @@ def time_to_first_damage(screen, args, env=None):
     if not frames:
         raise RuntimeError("nothing drawn by " + args[0])
     return (frames[-1][-1].t - sent) * 1000
+
+
+STEPS = re.compile(r"window: start-up steps ended at \(monotonic ms\) (.*)")
+
+
+def startup_steps(log):
+    """Each start-up step of zelvaro's verbose log, as the median of its end in ms from the
+    launch over the runs in `log`."""
+    steps = {}
+    for launched, text in log:
+        m = STEPS.search(text)
+        if not m:
+            continue
+        for part in m.group(1).split(", "):
+            name, at = part.rsplit(" ", 1)
+            steps.setdefault(name, []).append(float(at) - launched)
+    return [(name, statistics.median(v)) for name, v in steps.items()]
 
 
 def startup(exe, bundle, work, runs=8, gap_s=1.0):
@@ -164,10 +188,14 @@ def startup(exe, bundle, work, runs=8, gap_s=1.0):
         print("startup: %s; timed to the first frame's log line instead" % e)
         screen = None
 
-    def timed(args, env=None, quits=False, stop=False):
-        """`quits`: an empty window, which stays to be measured only when told (--stay)."""
+    log = []  # zelvaro's launches and what it wrote
+
+    def timed(args, env=None, quits=False, stop=False, keep=False):
+        """`quits`: an empty window, which stays to be measured only when told (--stay);
+        `keep`: what it writes is kept in `log`."""
         if screen:
-            return time_to_first_damage(screen, list(args) + (["--stay"] if quits else []), env)
+            return time_to_first_damage(screen, list(args) + (["--stay"] if quits else []), env,
+                                        log if keep else None)
         return time_to_first_frame(args, env, stop)
 
     # The empty window presents a cleared frame; any window that shows a picture of its own also
@@ -181,7 +209,7 @@ def startup(exe, bundle, work, runs=8, gap_s=1.0):
         "texture": lambda: timed([build_reference(work, "full_redraw_window")], stop=True),
         "zelvaro": lambda: timed(
             [exe, "--bundle", bundle, "--data-dir", os.path.join(work, "data"), "--verbose",
-             "--script", "-"], env),
+             "--script", "-"], env, keep=True),
     }
     for run in programs.values():
         run()  # warm the caches for all
@@ -208,6 +236,11 @@ def startup(exe, bundle, work, runs=8, gap_s=1.0):
           % (med["surface"], med["zelvaro"] / med["surface"], pairs("surface"),
              "process start to the first frame drawn, as the X server reports it" if screen else
              "process start to the first frame's log line"))
+    steps = startup_steps(log[1:])  # the warm-up run left out
+    if steps:
+        print("startup: zelvaro's steps ended at, ms from its launch (medians): "
+              + ", ".join("%s %.1f" % (name, ms) for name, ms in steps)
+              + (" (the last drawn on the screen at %.1f)" % med["zelvaro"] if screen else ""))
     if screen:
         screen.close()
 

@@ -185,6 +185,8 @@ bool WindowApp::start(const RuntimeFactory& make) {
   // holes in it that stay resident.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
+  // When each step of start-up ended, on the monotonic clock, for the benchmark's breakdown.
+  const double beganMs = monoMs();
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
   // The screen saver stays allowed until the application asks to keep the screen awake.
@@ -197,6 +199,7 @@ bool WindowApp::start(const RuntimeFactory& make) {
     return false;
   }
   sdlStarted_ = true;
+  const double videoMs = monoMs();
   services_ = std::make_unique<WindowServices>(chooseDataDir(options_), options_.bundleDir,
                                                options_.verbose);
   mixer_ = std::make_unique<Mixer>();
@@ -214,6 +217,7 @@ bool WindowApp::start(const RuntimeFactory& make) {
   struct FirstFrame {
     std::unique_ptr<Runtime> rt;
     std::optional<Image> frame;  // composed at `scale`, when the stage is the one expected
+    double runtimeMs = 0, composedMs = 0;
   };
   const double scale = WindowView::expectedScale(stageW, stageH);
   struct StageSize {
@@ -240,6 +244,7 @@ bool WindowApp::start(const RuntimeFactory& make) {
           return f;
         }
         const Document& doc = f.rt->document();
+        f.runtimeMs = monoMs();
         stagePromise.set_value(StageSize{doc.width, doc.height});
         if (!f.rt->text()) {
           text_ = std::make_unique<TextEngine>(options_.bundleDir + "/fonts");
@@ -252,15 +257,18 @@ bool WindowApp::start(const RuntimeFactory& make) {
           compositor_->draw(f.rt->stage(), *f.frame, stageW, stageH, scale, true);
         else
           f.frame.reset();
+        f.composedMs = monoMs();
         return f;
       });
   view_ = std::make_unique<WindowView>();
   BufferedLog windowLog;  // the services' log is the thread's meanwhile
   const bool opened = view_->create(kWindowTitle, stageW, stageH, windowLog, true);
   if (opened) setIcon(view_->window(), options_.bundleDir);
+  const double windowMs = monoMs();
   // Mapping the window waits for the X server: done while the first frame is composed.
   if (std::optional<StageSize> stage = stageKnown.get(); stage && opened)
     view_->show(stage->width, stage->height);
+  const double shownMs = monoMs();
   FirstFrame made = first.get();
   for (const std::string& l : windowLog.lines) services_->line(l);
   if (!opened) {
@@ -290,6 +298,12 @@ bool WindowApp::start(const RuntimeFactory& make) {
     services_->line("window: " + view_->presenterName() +
                     (view_->vsync() ? " with vsync" : " without vsync") + ", refresh " +
                     std::to_string(static_cast<int>(std::lround(1000 / refreshMs_))) + " Hz");
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "window: start-up steps ended at (monotonic ms) began %.3f, video %.3f, window "
+                  "%.3f, runtime %.3f, shown %.3f, composed %.3f, presented %.3f",
+                  beganMs, videoMs, windowMs, made.runtimeMs, shownMs, made.composedMs, monoMs());
+    services_->line(line);
     services_->line("window: first frame presented");
   }
 #ifdef __GLIBC__
