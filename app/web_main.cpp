@@ -146,7 +146,7 @@ EMSCRIPTEN_KEEPALIVE int zl_wants_audio() { return app && app->wantsAudio() ? 1 
 EMSCRIPTEN_KEEPALIVE int zl_wants_text() { return app && app->wantsText() ? 1 : 0; }
 
 // The frame: the rectangles of it changed since it was last shown (their count, then each one's
-// x, y, width and height in frame pixels), its RGBA bytes and its place in the canvas.
+// x, y, width and height in frame pixels), their RGBA bytes and the frame's place in the canvas.
 EMSCRIPTEN_KEEPALIVE int zl_frame_changed() {
   return app ? static_cast<int>(app->frameToPut().size()) : 0;
 }
@@ -158,7 +158,15 @@ EMSCRIPTEN_KEEPALIVE int zl_frame_rect(int i, int what) {
 EMSCRIPTEN_KEEPALIVE void zl_frame_shown() {
   if (app) app->frameShown();
 }
-EMSCRIPTEN_KEEPALIVE const uint8_t* zl_frame_rgba() { return app ? app->frameRgba() : nullptr; }
+// Rectangle i is put in bands of this many rows (the last may have fewer), each band's RGBA
+// bytes made by zl_frame_band(i, band) and valid until the next call.
+EMSCRIPTEN_KEEPALIVE int zl_frame_band_rows(int i) {
+  return app && i >= 0 ? app->frameBandRows(static_cast<size_t>(i)) : 0;
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* zl_frame_band(int i, int band) {
+  if (!app || i < 0 || static_cast<size_t>(i) >= app->frameToPut().size()) return nullptr;
+  return app->frameBand(static_cast<size_t>(i), band);
+}
 EMSCRIPTEN_KEEPALIVE int zl_frame_info(int what) {
   if (!app) return 0;
   const auto& p = app->placement();
@@ -187,6 +195,9 @@ EMSCRIPTEN_KEEPALIVE const char* zl_missing_files() {
 }
 EMSCRIPTEN_KEEPALIVE void zl_file_arrived(const char* relative) {
   if (app && relative) app->fileArrived(relative);
+}
+EMSCRIPTEN_KEEPALIVE void zl_file_dropped(const char* relative) {
+  if (app && relative) app->fileDropped(relative);
 }
 
 // The store's merge with another tab's save, once the page has read the browser's storage.

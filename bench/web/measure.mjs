@@ -80,7 +80,12 @@ async function withPage(fn, throttle) {
   const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args,
     userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'zelvaro-bench-')) });
   try {
+    // The page's renderer is the one that ran it: of the renderers (the first tab's, the
+    // browser's own pages, a spare one) the one whose CPU time grew most since the page opened.
     const page = await browser.newPage();
+    const before = new Map((await renderers(browser)).map(p => [p.id, p.cpuTime]));
+    browser.pageRenderer = async () => (await renderers(browser))
+      .sort((x, y) => (y.cpuTime - (before.get(y.id) || 0)) - (x.cpuTime - (before.get(x.id) || 0)))[0];
     await page.setViewport(phone);
     await page.evaluateOnNewDocument(instrument);
     const cdp = await page.createCDPSession();
@@ -106,16 +111,20 @@ async function waitFor(page, expr, ms = 30000) {
   throw new Error('timed out: ' + expr);
 }
 
-// The renderers' resident memory (the page's and any worker's processes), from /proc.
-async function rendererMiB(browser) {
+async function renderers(browser) {
   const cdp = await browser.target().createCDPSession();
   const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
-  let kib = 0;
-  for (const p of processInfo.filter(p => p.type === 'renderer')) {
-    const status = fs.readFileSync(`/proc/${p.id}/status`, 'utf8');
-    kib += Number(/VmRSS:\s+(\d+)/.exec(status)[1]);
-  }
-  return kib / 1024;
+  await cdp.detach();
+  return processInfo.filter(p => p.type === 'renderer');
+}
+
+// The page's renderer's memory, from /proc: resident (VmRSS) and the part of it that is the
+// page's own (RssAnon + RssShmem: its heaps, the module's memory, the canvas's buffers), without
+// the browser's code and data files mapped, which every renderer shares.
+async function rendererMiB(browser) {
+  const status = fs.readFileSync(`/proc/${(await browser.pageRenderer()).id}/status`, 'utf8');
+  const kib = key => Number(new RegExp(key + ':\\s+(\\d+)').exec(status)[1]);
+  return { rss: kib('VmRSS') / 1024, own: (kib('RssAnon') + kib('RssShmem')) / 1024 };
 }
 
 // Swipes left to right across the middle of the screen (the book's next page), each the same
@@ -239,7 +248,10 @@ if (doTurns) {
   console.log(`  per run, app: ${a.medians.map(ms).join(', ')}; reference: ${r.medians.map(ms).join(', ')}`);
   console.log(`  turns over 100 ms: app ${a.turns.filter(v => v > 100).length} of ${a.turns.length}, reference ${r.turns.filter(v => v > 100).length}`);
   console.log(`  pixels put a turn: app ${Math.round(median(a.pixels))}, reference ${Math.round(median(r.pixels))}`);
-  console.log(`  renderer memory after ${TURNS} turns: app ${median(a.memory).toFixed(1)} MiB, reference ${median(r.memory).toFixed(1)} MiB (+${(median(a.memory) - median(r.memory)).toFixed(1)} MiB)`);
+  for (const [what, key] of [['resident', 'rss'], ['its own (anonymous and shared memory)', 'own']]) {
+    const am = median(a.memory.map(m => m[key])), rm = median(r.memory.map(m => m[key]));
+    console.log(`  the page's renderer memory after ${TURNS} turns, ${what}: app ${am.toFixed(1)} MiB, reference ${rm.toFixed(1)} MiB (+${(am - rm).toFixed(1)} MiB)`);
+  }
   if (profileText) console.log(`CPU profile of the app's turns (first run), own samples:\n${profileText}`);
 }
 server.close();

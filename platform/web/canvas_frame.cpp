@@ -36,37 +36,44 @@ bool CanvasFrame::draw(Compositor& compositor, const DisplayObject& stage, doubl
     compositor.draw(stage, frame_, stageW, stageH, fit.scale, true);
     // The frame as drawn, centred: one frame pixel per canvas pixel, so text stays sharp.
     place_ = placeFrame(stageW, stageH, frame_.width, frame_.height, cw, ch);
-    rgba_.resize(frame_.pixels.size());
     toPut_.clear();
     changed.push_back({0, 0, frame_.width, frame_.height});
   } else {
     for (const PixelRect& r : plan.rects)
       if (compositor.drawRegion(stage, frame_, fit.scale, r)) changed.push_back(r);
   }
-  for (const PixelRect& r : changed) {
-    convert(r);
-    addToPut(r);
-  }
+  for (const PixelRect& r : changed) addToPut(r);
   return !changed.empty();
 }
 
-void CanvasFrame::convert(const PixelRect& r) {
-  const PixelRect c = r.clippedTo(frame_.width, frame_.height);
-  for (int y = c.y; y < c.y + c.height; ++y) {
-    const size_t at = static_cast<size_t>(y) * frame_.width + c.x;
-    const uint32_t* src = frame_.pixels.data() + at;
-    uint32_t* dst = rgba_.data() + at;
+int CanvasFrame::bandRows(size_t rect) const {
+  if (rect >= toPut_.size() || toPut_[rect].width <= 0) return 0;
+  return std::max(1, kBandPixels / toPut_[rect].width);
+}
+
+const uint8_t* CanvasFrame::band(size_t rect, int band) {
+  const int rows = bandRows(rect);
+  if (rows <= 0 || band < 0) return nullptr;
+  const PixelRect& r = toPut_[rect];
+  const int y0 = r.y + band * rows;
+  const int y1 = std::min(r.y + r.height, y0 + rows);
+  if (y0 >= y1) return nullptr;
+  band_.resize(static_cast<size_t>(r.width) * rows);
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t* src = frame_.pixels.data() + static_cast<size_t>(y) * frame_.width + r.x;
+    uint32_t* dst = band_.data() + static_cast<size_t>(y - y0) * r.width;
     int x = 0;
 #ifdef __wasm_simd128__
     // Four pixels a step: each one's bytes B, G, R, A reordered to R, G, B, A.
-    for (; x + 4 <= c.width; x += 4) {
+    for (; x + 4 <= r.width; x += 4) {
       const v128_t p = wasm_v128_load(src + x);
       wasm_v128_store(
           dst + x, wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15));
     }
 #endif
-    for (; x < c.width; ++x) dst[x] = toRgbaWord(src[x]);
+    for (; x < r.width; ++x) dst[x] = toRgbaWord(src[x]);
   }
+  return reinterpret_cast<const uint8_t*>(band_.data());
 }
 
 void CanvasFrame::addToPut(const PixelRect& r) {

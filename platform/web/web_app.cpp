@@ -107,6 +107,9 @@ void WebApp::advance(double nowMs) {
 bool WebApp::haveFile(const std::string& relative) {
   if (present_.count(relative)) return true;
   if (requested_.count(relative)) return false;  // on its way: fileArrived says when it is here
+  // The pages' audio only ever comes by fileArrived: no look in the file system (a slow one
+  // here) for a file that cannot be there.
+  if (relative.rfind(kAudioFolder, 0) == 0) return false;
   struct stat st {};
   if (::stat((bundleDir_ + "/" + relative).c_str(), &st) == 0) {
     present_.insert(relative);
@@ -119,7 +122,11 @@ void WebApp::syncSound(double nowMs) {
   const std::vector<VoiceRequest> voices = voicesToMix(
       rt_->sound(),
       [this](const std::string& file) -> std::optional<std::string> {
-        std::optional<std::string> path = bundleFile(bundleDir_, file);
+        // Resolved once a file: a voice asks on every step.
+        auto known = soundPaths_.find(file);
+        if (known == soundPaths_.end())
+          known = soundPaths_.emplace(file, bundleFile(bundleDir_, file)).first;
+        const std::optional<std::string>& path = known->second;
         if (!path) return std::nullopt;
         if (haveFile(file)) return path;
         // Not fetched yet: the voice joins, at its position then, once the file is here.
@@ -218,6 +225,8 @@ void WebApp::fileArrived(const std::string& relativePath) {
   compositor_->pictureArrived(relativePath);
   if (pictureOnShow(*rt_, relativePath)) dirty_ = true;
 }
+
+void WebApp::fileDropped(const std::string& relativePath) { present_.erase(relativePath); }
 
 void WebApp::askForPictures() {
   if (version_ == rt_->version() && askedScale_ == placement().scale) return;

@@ -4,6 +4,7 @@
 // files as it fetches them. Everything runs on the page's one thread.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -58,17 +59,20 @@ class WebApp {
   bool wantsAudio() const { return wantAudio_; }
   bool wantsText() const;
 
-  // The frame drawn last, RGBA bytes for a canvas ImageData, where it goes, and the rectangles
-  // of it (frame pixels) that changed since the page last put it.
-  const uint8_t* frameRgba() const { return canvas_.rgba(); }
+  // The frame drawn last: where it goes, the rectangles of it (frame pixels) that changed since
+  // the page last put them, and each one's bands of RGBA bytes for a canvas ImageData.
   const Letterbox& placement() const { return canvas_.placement(); }
   const std::vector<PixelRect>& frameToPut() const { return canvas_.toPut(); }
+  int frameBandRows(size_t rect) const { return canvas_.bandRows(rect); }
+  const uint8_t* frameBand(size_t rect, int band) { return canvas_.band(rect, band); }
   void frameShown() { canvas_.put(); }
 
   // The bundle's files that are fetched on demand (the pages' audio and pictures) and not here
   // yet.
   std::vector<std::string> takeMissing();
   void fileArrived(const std::string& relativePath);
+  // The page let go of a page's audio file to keep its memory low: asked for again if wanted.
+  void fileDropped(const std::string& relativePath);
   WebServices& services() { return *services_; }
   Runtime* runtime() { return rt_.get(); }
 
@@ -100,6 +104,7 @@ class WebApp {
   bool dirty_ = true;  // the canvas no longer holds the frame: drawn whole next
   std::vector<float> audio_;
   std::set<std::string> present_, requested_;
+  std::map<std::string, std::optional<std::string>> soundPaths_;  // bundle name -> its path
   std::vector<std::string> missing_;
 };
 

@@ -163,18 +163,22 @@
     }, 0);
   }
 
-  // Only the frame's changed rectangles are put, from a view of the module's memory (no copy).
+  // Only the frame's changed rectangles are put, each in bands of rows that the module converts
+  // to RGBA as they are put, from a view of its memory (no copy).
   function present() {
     const n = Module._zl_frame_changed();
     if (!n) return;
     const info = Module._zl_frame_info, rect = Module._zl_frame_rect;
     const x = info(0), y = info(1), w = info(2), h = info(3);
     if (w <= 0 || h <= 0) return;
-    const ptr = Module._zl_frame_rgba();
-    const image = new ImageData(new Uint8ClampedArray(Module.HEAPU8.buffer, ptr, w * h * 4), w, h);
     for (let i = 0; i < n; i++) {
-      const rw = rect(i, 2), rh = rect(i, 3);
-      ctx.putImageData(image, x, y, rect(i, 0), rect(i, 1), rw, rh);
+      const rx = rect(i, 0), ry = rect(i, 1), rw = rect(i, 2), rh = rect(i, 3);
+      const rows = Module._zl_frame_band_rows(i);
+      for (let b = 0; rows > 0 && b * rows < rh; b++) {
+        const ptr = Module._zl_frame_band(i, b);
+        const bh = Math.min(rows, rh - b * rows);
+        ctx.putImageData(new ImageData(new Uint8ClampedArray(Module.HEAPU8.buffer, ptr, rw * bh * 4), rw, bh), x + rx, y + ry + b * rows);
+      }
       probe.pixelsPut += rw * rh;
     }
     Module._zl_frame_shown();
@@ -262,11 +266,13 @@
   function fetchNow(rel, entry) {
     const r = retries.get(rel);
     if (r) clearTimeout(r.timer);
+    const viaWorker = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
     download(entry.url)
       .then(bytes => {
         store(rel, bytes);
         retries.delete(rel);
         withString(rel, p => Module._zl_file_arrived(p));
+        if (rel.startsWith('audio/') && viaWorker) keepAudio(rel);
       })
       .catch(e => {
         const attempt = (retries.get(rel)?.attempt || 0) + 1;
@@ -281,6 +287,26 @@
         if (failed !== 'failed') fetching.delete(rel);
         wake();
       });
+  }
+  // A page's audio stays in the module's files while it is one of the last few fetched; older
+  // ones are let go (41 MB for the whole book would stay otherwise). Only those that came
+  // through the service worker, which keeps them: asking again is read from its cache, not
+  // downloaded. A file still being played stays readable until it is closed.
+  const AUDIO_KEPT = 6;
+  const audioKept = [];
+  function keepAudio(rel) {
+    const at = audioKept.indexOf(rel);
+    if (at >= 0) audioKept.splice(at, 1);
+    audioKept.push(rel);
+    while (audioKept.length > AUDIO_KEPT) {
+      const old = audioKept.shift();
+      try {
+        FS.unlink('/bundle/' + old);
+      } catch (e) {
+        continue;
+      }
+      withString(old, p => Module._zl_file_dropped(p));
+    }
   }
   window.addEventListener('online', () => {
     for (const [rel, r] of retries) {
