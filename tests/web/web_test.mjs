@@ -553,6 +553,34 @@ async function book() {
   const peak120 = await until(() => s.read('zelvaroProbe.peak > 0.01 ? zelvaroProbe.peak : 0'), 6000);
   check(peak120 > 0.01, `page 120 is heard once its audio came (peak ${peak120.toFixed(3)})`);
   if (!(peak120 > 0.01)) console.log(JSON.stringify((await s.read('zelvaroProbe.dump()')).sound), served.filter(f => f.at > back).map(f => f.path).join(' '), await s.read('zelvaroProbe.notices.join(" | ")'));
+
+  // Reading on, the module keeps only the last few pages' audio; back at page 120 its audio is
+  // read again from the worker's cache, not downloaded, and heard.
+  const audioHeld = () => s.read("FS.readdir('/bundle/audio').filter(n => n[0] !== '.')");
+  const first = await audioHeld();
+  const seen = new Set(first);
+  for (let turn = 0; turn < 20 && seen.size < first.length + 7; turn++) {
+    await s.page.keyboard.press('ArrowLeft');
+    await sleep(400);
+    await until(() => s.read('zelvaroProbe.fetching() === 0'), 8000);
+    for (const n of await audioHeld()) seen.add(n);
+  }
+  const held = await audioHeld();
+  check(seen.size >= first.length + 7 && held.length <= 6 && first.every(n => !held.includes(n)),
+        `reading on, only the last pages' audio is kept (${held.length} files of ${seen.size} fetched; page 120's ${first.join(', ')} let go)`);
+  const downloads = name => served.filter(f => f.path === '/bundle/audio/' + name && f.status === 200).length;
+  const before120 = first.map(downloads);
+  await typePage(s, '120');
+  check(await until(async () => (await pageText(s)) === '120'), `the dialog goes back to page 120 (page ${await pageText(s)})`);
+  check(await until(async () => (await audioHeld()).some(n => first.includes(n)), 8000) &&
+        first.every((n, i) => downloads(n) === before120[i]),
+        `page 120's audio is back from the worker's cache, not downloaded again (${first.map(downloads).join(', ')} downloads)`);
+  await until(async () => !!find((await s.read('zelvaroProbe.dump()')).tree, 'btnPlay'), 10000);
+  await sleep(300);
+  await s.read('zelvaroProbe.peak = 0');
+  await tapPath(s, 'btnPlay');
+  const peakAgain = await until(() => s.read('zelvaroProbe.peak > 0.01 ? zelvaroProbe.peak : 0'), 6000);
+  check(peakAgain > 0.01, `page 120 is heard again (peak ${peakAgain.toFixed(3)})`);
   await s.page.close();
 
   // The same states at one pixel a stage unit, against the native build's shots.
