@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,12 @@ class FramePresenter {
   virtual void showBlank() {}
   virtual std::string name() const = 0;  // for the log: "renderer opengl", "surface x11"
   virtual bool vsync() const = 0;
+  // How long the last show() waited on the window system to put its pixels on screen (the
+  // surface's put, or the renderer's present), in ms: the rest of it was our copying.
+  double putMs() const { return putMs_; }
+
+ protected:
+  double putMs_ = 0;
 };
 
 enum class PresentChoice { Automatic, Surface, Renderer };
@@ -51,6 +58,15 @@ PresentChoice presentChoiceFromEnvironment();
 // renderer elsewhere (SDL would emulate the surface through a renderer of its own there, with
 // one more copy of the frame). Either falls back to the other if it cannot start; nullptr, with
 // the reasons logged, when neither can.
+// Times a call on the window system into `ms`.
+template <class F>
+auto timedMs(double& ms, F&& call) {
+  const auto t0 = std::chrono::steady_clock::now();
+  auto result = call();
+  ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  return result;
+}
+
 std::unique_ptr<FramePresenter> makePresenter(SDL_Window* window, PresentChoice choice,
                                               DebugLog& log);
 

@@ -70,7 +70,10 @@ long RendererPresenter::show(const Image& frame, const Letterbox& at,
     const SDL_Rect dst{at.x, at.y, at.width, at.height};
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
   }
-  SDL_RenderPresent(renderer_);
+  timedMs(putMs_, [&] {
+    SDL_RenderPresent(renderer_);
+    return 0;
+  });
   return pixels;
 }
 

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
-#include <set>
+#include <unordered_map>
 
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/idle_preparation.h"
@@ -132,7 +132,10 @@ class WindowApp final : public DriverHost {
   std::unique_ptr<TextEngine> text_;
   std::unique_ptr<Compositor> compositor_;
   std::unique_ptr<Runtime> rt_;
-  mutable std::set<std::string> refusedSounds_;
+  // Sound names as resolved inside the bundle (nullopt: refused, warned once), a few hundred
+  // at most in a whole book.
+  static constexpr size_t kSoundPathsKept = 1024;
+  mutable std::unordered_map<std::string, std::optional<std::string>> soundPaths_;
 
   AudioClock clock_;
   unsigned long drawnVersion_ = 0;
@@ -149,7 +152,8 @@ class WindowApp final : public DriverHost {
   Point lastPointer_;
   bool textInput_ = false;
   int64_t lastInputNs_ = 0;
-  int64_t releaseNs_ = 0;  // a release whose frame is still to be presented
+  int64_t releaseNs_ = 0;         // a release whose frame is still to be presented
+  int64_t releaseHandledNs_ = 0;  // when its pass had handled the input and was to draw
   int64_t reportedSoundStart_ = 0;
   int64_t audibleSinceNs_ = 0;
   bool wasAudible_ = false;
@@ -378,13 +382,19 @@ void WindowApp::pass(std::optional<double> deadline, bool mayWait) {
     while (!quit_ && SDL_PollEvent(&e)) handle(e);
   }
   services_->reportOpenerFailures();
-  syncSound();
+  // A release's frame is put before the sound is brought up to date: a turn is not held behind
+  // starting its page's narration (a voice made, its decoding woken: a few tenths of a ms),
+  // which is heard a buffer later anyway.
+  const bool frameFirst = releaseNs_ != 0 && !services_->dialogPending();
+  if (!frameFirst) syncSound();
+  if (releaseNs_) releaseHandledNs_ = monoNs();
   if (services_->dialogPending()) {
     draw();  // show what asked before the box covers it
     services_->runPendingDialog();
     rt_->runPosted();
   }
   draw();
+  if (frameFirst) syncSound();
   followFocus();
   flushMixerLog();
   prepareOne();
@@ -527,11 +537,16 @@ void WindowApp::advance() {
 }
 
 std::optional<std::string> WindowApp::bundlePath(const std::string& file) const {
-  if (std::optional<std::string> path = bundleFile(options_.bundleDir, file)) return path;
-  // Warned once per name: this runs on every refresh.
-  if (refusedSounds_.insert(file).second)
-    warn("refused the sound " + file + ": not a file inside the bundle");
-  return {};
+  // Every pass asks for every sound that plays: each name is resolved once, not taken apart as
+  // a path again on every refresh (and in the pass that turns a page, before its frame).
+  auto known = soundPaths_.find(file);
+  if (known == soundPaths_.end()) {
+    std::optional<std::string> path = bundleFile(options_.bundleDir, file);
+    if (!path) warn("refused the sound " + file + ": not a file inside the bundle");
+    if (soundPaths_.size() >= kSoundPathsKept) soundPaths_.clear();
+    known = soundPaths_.emplace(file, std::move(path)).first;
+  }
+  return known->second;
 }
 
 void WindowApp::syncSound() {
@@ -586,10 +601,15 @@ void WindowApp::draw() {
   if (releaseNs_ && services_->verbose()) {
     // From handling the release to the frame it changed being presented, for the benchmarks.
     if (view_->stats().frames > before) {
-      char line[120];
-      std::snprintf(line, sizeof line, "window: release to presented frame %.2f ms (%s)",
+      const WindowView::Stats& st = view_->stats();
+      char line[240];
+      std::snprintf(line, sizeof line,
+                    "window: release to presented frame %.2f ms (%s): input %.2f, compose %.2f, "
+                    "copy %.2f, put %.2f ms",
                     (monoNs() - releaseNs_) / 1e6,
-                    view_->stats().full > wholeBefore ? "whole stage" : "regions");
+                    st.full > wholeBefore ? "whole stage" : "regions",
+                    std::max<int64_t>(0, releaseHandledNs_ - releaseNs_) / 1e6, st.lastDrawMs,
+                    st.lastCopyMs, st.lastPutMs);
       services_->line(line);
     }
   }

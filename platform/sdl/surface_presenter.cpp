@@ -152,16 +152,22 @@ long SurfacePresenter::showWhole(const Image& frame, const Letterbox& at) {
     }
     close();
   }
-  if (rects.empty()) return 0;  // the same frame: nothing to put
+  if (rects.empty()) {
+    putMs_ = 0;
+    return 0;  // the same frame: nothing to put
+  }
   return put(s, false, rects, at) < 0 ? 0 : pixels;
 }
 
 int SurfacePresenter::put(SDL_Surface* s, bool whole, const std::vector<SDL_Rect>& rects,
                           const Letterbox& at) {
-  const int status = whole           ? SDL_UpdateWindowSurface(window_)
-                     : rects.empty() ? 0
-                                     : SDL_UpdateWindowSurfaceRects(window_, rects.data(),
-                                                                    static_cast<int>(rects.size()));
+  putMs_ = 0;
+  const int status = timedMs(putMs_, [&] {
+    return whole           ? SDL_UpdateWindowSurface(window_)
+           : rects.empty() ? 0
+                           : SDL_UpdateWindowSurfaceRects(window_, rects.data(),
+                                                          static_cast<int>(rects.size()));
+  });
   if (status != 0) {
     if (!failed_)
       std::fprintf(stderr, "zelvaro: window: the window surface was not shown: %s\n",

@@ -122,7 +122,11 @@ void WindowView::present(const DisplayObject& top, Compositor& compositor, bool 
   shown_ = at;
   const auto t2 = std::chrono::steady_clock::now();
   ++stats_.frames;
-  stats_.presentMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+  const double sendMs = std::chrono::duration<double, std::milli>(t2 - t1).count();
+  stats_.presentMs += sendMs;
+  stats_.lastDrawMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+  stats_.lastPutMs = presenter_->putMs();
+  stats_.lastCopyMs = std::max(0.0, sendMs - stats_.lastPutMs);
 }
 
 Point WindowView::stageFromWindow(double x, double y) const {

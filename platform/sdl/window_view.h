@@ -54,6 +54,8 @@ class WindowView {
     long unchanged = 0;                // drawn, found identical, not presented
     long uploadedPixels = 0;           // sent to the screen (the surface or the texture)
     double drawMs = 0, presentMs = 0;  // totals: compositing, and sending with present
+    // The last frame presented: composing it, copying it to the screen's side, putting it.
+    double lastDrawMs = 0, lastCopyMs = 0, lastPutMs = 0;
   };
   const Stats& stats() const { return stats_; }
 

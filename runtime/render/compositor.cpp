@@ -7,6 +7,7 @@
 #include "runtime/display/elements.h"
 #include "runtime/render/bitmap_cache.h"
 #include "runtime/render/raster.h"
+#include "runtime/render/text_masks.h"
 #include "runtime/runtime.h"
 #include "runtime/text/layout_text.h"
 #include "runtime/text/text_engine.h"
@@ -58,6 +59,8 @@ struct Compositor::Impl {
   // Rasterises (or finds) the glyphs of `layout` that land in a frame of this size into
   // `placed`; the pixels they cover.
   PixelRect placeGlyphs(const TextLayout& layout, const Affine& m, int frameW, int frameH);
+  // The coverage of the glyphs placeGlyphs placed inside `box`, added up into `out`.
+  void gatherMask(const PixelRect& box, std::vector<uint8_t>& out) const;
   // The device pixels of stage bounds, and back; a pixel of margin for anti-aliasing.
   PixelRect toDevice(const Rect& r) const;
   Rect toStage(const PixelRect& r) const;
@@ -82,6 +85,11 @@ struct Compositor::Impl {
   // Bytes of the pictures the last tracked frame drew, and of those prepared since: preparing
   // stops short of pushing the frame's own pictures out of their cache.
   size_t shownPictureBytes = 0, preparedPictureBytes = 0;
+  // Texts' masks gathered ahead of the frames that draw them, and the bytes of those gathered
+  // since the last tracked frame: they are kept within the bound and never push each other out.
+  TextMasks masks;
+  size_t preparedMaskBytes = 0;
+  size_t masksGathered = 0;  // by drawing, glyph by glyph: not found ready
   Image scratch;
   // Scratch for one text field, kept to spare allocations.
   struct Placed {
@@ -156,7 +164,7 @@ void Compositor::draw(const DisplayObject& top, Image& frame, double stageWidth,
   im.track = track;
   im.cull = nullptr;
   im.scale = scale;
-  if (track) im.shownPictureBytes = im.preparedPictureBytes = 0;
+  if (track) im.shownPictureBytes = im.preparedPictureBytes = im.preparedMaskBytes = 0;
   im.clear(top, m, alpha, frame);
   im.cornerCache = &im.corners;
   im.node(top, m, alpha, frame);
@@ -375,8 +383,19 @@ void Compositor::prepareText(const ShownText& t) {
   if (!im.tracked || !t.def) return;
   const TextLayout& layout = im.text.layout(*t.def, t.def->text);
   if (im.text.glyphs.bytes() > GlyphCache::kMaxBytes / 2) return;
-  im.placeGlyphs(layout, onFrame(t.at, im.trackedScale), im.trackedW, im.trackedH);
+  const Affine m = onFrame(t.at, im.trackedScale);
+  TextMasks::Key key{t.def, t.def->text, m, im.trackedW, im.trackedH};
+  if (im.masks.find(key)) return;
+  TextMasks::Mask mask;
+  mask.box = im.placeGlyphs(layout, m, im.trackedW, im.trackedH);
+  if (!mask.box.empty()) im.gatherMask(mask.box, mask.coverage);
   im.placed.clear();  // its pointers are not kept past the frame
+  // What is prepared since the frame drew is the newest, so keeping it within the bound never
+  // lets one prepared mask push out another.
+  const size_t bytes = mask.coverage.size() + key.text.size();
+  if (im.preparedMaskBytes + bytes > TextMasks::kMaxBytes) return;
+  im.preparedMaskBytes += bytes;
+  im.masks.keep(std::move(key), std::move(mask));
 }
 
 void Compositor::preparePicture(const ShownBitmap& b) {
@@ -396,7 +415,8 @@ void Compositor::preparePicture(const ShownBitmap& b) {
 void Compositor::pictureArrived(const std::string& file) { impl_->bitmaps.forget(file); }
 
 Compositor::CacheCounts Compositor::cacheCounts() const {
-  return {impl_->bitmaps.decodes(), impl_->bitmaps.drawnBytes(), impl_->text.glyphs.count()};
+  return {impl_->bitmaps.decodes(), impl_->bitmaps.drawnBytes(), impl_->text.glyphs.count(),
+          impl_->masksGathered};
 }
 
 PixelRect Compositor::Impl::shape(const Shape& s, const Affine& m, double alpha, Image& frame) {
@@ -496,6 +516,13 @@ PixelRect Compositor::Impl::placeGlyphs(const TextLayout& layout, const Affine& 
   return {bx0, by0, bx1 - bx0, by1 - by0};
 }
 
+void Compositor::Impl::gatherMask(const PixelRect& box, std::vector<uint8_t>& out) const {
+  out.assign(static_cast<size_t>(box.width) * box.height, 0);
+  for (const Placed& p : placed)
+    addCoverage(out.data(), box.width, box.height, p.x - box.x, p.y - box.y, p.bm->width,
+                p.bm->height, p.bm->coverage.data());
+}
+
 PixelRect Compositor::Impl::textField(const TextField& t, const Affine& m, double alpha,
                                       Image& frame) {
   const TextDef& def = t.def();
@@ -517,8 +544,11 @@ PixelRect Compositor::Impl::textField(const TextField& t, const Affine& m, doubl
   const TextLayout& layout = text.layout(def, t.text());
   const double sx = std::abs(m.sx);
   // Cursive glyphs overlap where they join, so the field's coverage is gathered into one mask
-  // and blended once: a translucent text is evenly translucent.
-  const PixelRect glyphs = placeGlyphs(layout, m, frame.width, frame.height);
+  // and blended once: a translucent text is evenly translucent. A page made ready ahead has it
+  // gathered already, at exactly this place on a frame of this size.
+  const TextMasks::Mask* ready = nullptr;
+  if (masks.count() > 0) ready = masks.find({&def, t.text(), m, frame.width, frame.height});
+  const PixelRect glyphs = ready ? ready->box : placeGlyphs(layout, m, frame.width, frame.height);
   if (t.selected()) {
     // A band behind each line in a tint of the ink, as selected text is shown.
     for (const LayoutLine& line : layout.lines) {
@@ -535,14 +565,12 @@ PixelRect Compositor::Impl::textField(const TextField& t, const Affine& m, doubl
     }
   }
   if (paint && !glyphs.empty()) {
-    const int bx0 = glyphs.x, by0 = glyphs.y, bx1 = glyphs.x + glyphs.width,
-              by1 = glyphs.y + glyphs.height;
-    const int mw = bx1 - bx0, mh = by1 - by0;
-    mask.assign(static_cast<size_t>(mw) * mh, 0);
-    for (const Placed& p : placed)
-      addCoverage(mask.data(), mw, mh, p.x - bx0, p.y - by0, p.bm->width, p.bm->height,
-                  p.bm->coverage.data());
-    blendCoverage(frame, bx0, by0, mw, mh, mask.data(), shaded(def.color, shade), alpha);
+    if (!ready) {
+      gatherMask(glyphs, mask);
+      ++masksGathered;
+    }
+    blendCoverage(frame, glyphs.x, glyphs.y, glyphs.width, glyphs.height,
+                  ready ? ready->coverage.data() : mask.data(), shaded(def.color, shade), alpha);
   }
   ink = ink.united(glyphs);
   if (caret) {

@@ -49,11 +49,13 @@ class Compositor {
   // A picture file that was missing is there now: it is read when next drawn or prepared.
   void pictureArrived(const std::string& file);
   // What the caches behind drawing have done and hold: pictures decoded so far, the bytes of
-  // their scaled copies, glyphs rasterised. Work found ready adds to none of it.
+  // their scaled copies, glyphs rasterised, texts' masks that drawing gathered glyph by glyph.
+  // Work found ready adds to none of it.
   struct CacheCounts {
     int pictureDecodes = 0;
     size_t scaledPictureBytes = 0;
     size_t glyphs = 0;
+    size_t masksGathered = 0;
   };
   CacheCounts cacheCounts() const;
 

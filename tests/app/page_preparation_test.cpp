@@ -1,6 +1,7 @@
 // The book's neighbouring pages made ready while the window idles, on the real bundle: a turn to
-// a prepared page shapes no text and decodes no picture of its own, preparing keeps what the page
-// on show draws, and a turn or the book's end in the middle of it leaves nothing stale behind.
+// a prepared page shapes no text, gathers no authored text's mask and decodes no picture of its
+// own, and draws the very pixels a cold turn draws; preparing keeps what the page on show draws,
+// and a turn or the book's end in the middle of it leaves nothing stale behind.
 // Far turns whose page is known ahead (a menu, the bookmark list, the page dialog) likewise.
 
 #include <gtest/gtest.h>
@@ -54,17 +55,18 @@ struct Window {
 constexpr int kPage = 30;
 
 // What a draw added to the caches: layouts shaped, pictures decoded, bytes of scaled copies,
-// glyphs rasterised.
+// glyphs rasterised, texts' masks gathered glyph by glyph.
 struct Added {
   unsigned long layouts;
   int decodes;
-  long scaledBytes, glyphs;
+  long scaledBytes, glyphs, masks;
 };
 Added added(const Window::Counts& from, const Window::Counts& to) {
   return {to.layouts - from.layouts, to.caches.pictureDecodes - from.caches.pictureDecodes,
           static_cast<long>(to.caches.scaledPictureBytes) -
               static_cast<long>(from.caches.scaledPictureBytes),
-          static_cast<long>(to.caches.glyphs) - static_cast<long>(from.caches.glyphs)};
+          static_cast<long>(to.caches.glyphs) - static_cast<long>(from.caches.glyphs),
+          static_cast<long>(to.caches.masksGathered - from.caches.masksGathered)};
 }
 
 TEST(PagePreparation, ATurnToAPreparedNeighbourFindsItsTextsGlyphsAndPicturesReady) {
@@ -97,6 +99,7 @@ TEST(PagePreparation, ATurnToAPreparedNeighbourFindsItsTextsGlyphsAndPicturesRea
       EXPECT_EQ(redraw.scaledBytes, 0);
       EXPECT_EQ(redraw.glyphs, 0);
 
+      const Window::Counts beforeTurn = w.counts();
       w.show(neighbour);
       const Added turn = added(prepared, w.counts());
       // Only the page number, which the controls write, is new to the text engine: its layout
@@ -105,7 +108,33 @@ TEST(PagePreparation, ATurnToAPreparedNeighbourFindsItsTextsGlyphsAndPicturesRea
       EXPECT_LE(turn.glyphs, 3);
       EXPECT_EQ(turn.decodes, 0);
       EXPECT_EQ(turn.scaledBytes, 0);
+      // The next page, prepared first, has its authored texts' masks gathered too: only the
+      // texts its code writes as it enters (the page number among them) are gathered at the
+      // turn. The previous page's masks may not fit beside them at two pixels a unit.
+      if (neighbour == kPage + 1) {
+        const long masks = added(beforeTurn, w.counts()).masks;
+        EXPECT_LE(masks, 3);
+        EXPECT_LT(masks, unprepared.masks - 4);
+      }
     }
+  }
+}
+
+TEST(PagePreparation, APageDrawnFromMasksGatheredAheadIsTheOneDrawnWithoutThem) {
+  // The masks are keyed by the field's exact place and the frame's size: a mask found is the one
+  // drawing would gather, so the prepared turn's frame is the cold turn's to the pixel.
+  for (double scale : {1.0, 2.0}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    Window prepared(scale), cold(scale);
+    prepared.show(kPage);
+    prepared.prepareAll();
+    const Window::Counts before = prepared.counts();
+    prepared.show(kPage + 1);
+    ASSERT_LT(added(before, prepared.counts()).masks, 4);
+    cold.show(kPage);
+    cold.show(kPage + 1);
+    ASSERT_EQ(prepared.frame.pixels.size(), cold.frame.pixels.size());
+    EXPECT_TRUE(prepared.frame.pixels == cold.frame.pixels);
   }
 }
 
