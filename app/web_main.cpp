@@ -11,6 +11,7 @@
 
 #include "app/app_classes.h"
 #include "app/dump.h"
+#include "bookmarks/save_notice.h"
 #include "platform/web/page_view.h"
 #include "platform/web/web_app.h"
 #include "runtime/document/document.h"
@@ -204,6 +205,15 @@ EMSCRIPTEN_KEEPALIVE void zl_file_dropped(const char* relative) {
 EMSCRIPTEN_KEEPALIVE int zl_store_merge() { return app ? app->services().mergeStored() : 0; }
 EMSCRIPTEN_KEEPALIVE void zl_store_stored() {
   if (app) app->services().stored();
+}
+// A save the browser's storage refused, by the error's name: the save-failure notice's Urdu, which
+// says why as the window's does.
+EMSCRIPTEN_KEEPALIVE const char* zl_store_failed(const char* error) {
+  static std::string out;
+  const zl::StoreFailure why =
+      app ? app->services().storeRefused(error ? error : "") : zl::StoreFailure::Other;
+  out = zl::saveFailedNotice(why).urduMessage;
+  return out.c_str();
 }
 
 // The page's texts and buttons, for the screen reader's copy of the page.

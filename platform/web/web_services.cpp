@@ -202,6 +202,32 @@ void WebServices::exit() {
 int WebServices::mergeStored() { return persisted_->mergeStored(); }
 void WebServices::stored() { persisted_->stored(); }
 
+namespace {
+// IndexedDB's refusals of a write, as the kinds a store's failure is told in; any other (an
+// abort without a reason, no answer, an internal error) is told without a cause.
+struct Refusal {
+  const char* error;
+  StoreFailure why;
+  const char* cause;  // for the log
+};
+const Refusal kRefusals[] = {
+    {"QuotaExceededError", StoreFailure::Full, "the site's quota or the disk is full"},
+    {"SecurityError", StoreFailure::ReadOnly, "storage is denied to the page"},
+    {"InvalidStateError", StoreFailure::ReadOnly, "the browser closed the storage on the page"},
+    {"NotFoundError", StoreFailure::NotAFolder, "the storage's files are gone (site data cleared)"},
+};
+}  // namespace
+
+StoreFailure WebServices::storeRefused(const std::string& browserError) {
+  for (const Refusal& r : kRefusals) {
+    if (browserError != r.error) continue;
+    line("store: the browser's storage refused the save (" + browserError + "): " + r.cause);
+    return r.why;
+  }
+  line("store: the browser's storage did not take the save (" + browserError + ")");
+  return StoreFailure::Other;
+}
+
 json WebServices::recorded() const {
   return record_.dump(dialog_, exitRequested_, store_.snapshot());
 }

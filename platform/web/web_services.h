@@ -59,6 +59,9 @@ class WebServices final : public Lifetime,
   // wrote has reached the storage.
   int mergeStored();
   void stored();
+  // The browser's storage refused a save with the error named (a DOMException's name): why, in
+  // the kinds the user is told of; logged.
+  StoreFailure storeRefused(const std::string& browserError);
   nlohmann::json recorded() const;
 
  private:

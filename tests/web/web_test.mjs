@@ -446,21 +446,66 @@ async function book() {
   await sleep(600);
   await shotChecked(s, '4-page-5');
 
-  // A bookmark on page 5, kept in the browser's storage, first with the storage full: every
-  // write's transaction aborts, as IndexedDB does over its quota (Chromium's quota override had
-  // no effect on the quota the page sees here). The failed save is said and tried again.
-  await s.read(`(() => { const put = IDBObjectStore.prototype.put; window.fixtureRestore = () => { IDBObjectStore.prototype.put = put; };
-    IDBObjectStore.prototype.put = function (...a) { const r = put.apply(this, a); this.transaction.abort(); return r; }; })()`);
+  // A bookmark on page 5, kept in the browser's storage. First its saves are refused, as a phone's
+  // browser may refuse them: each refusal is said on screen with its cause, in the words the
+  // window's notice has, and the save is tried again until it succeeds once the fixture is gone.
+  // The mark is set, cleared and set again, one save for each case.
   const marker = async () => find((await s.read('zelvaroProbe.dump()')).tree, 'mcCon.mcBookMe.mcBookMark')?.node.label;
   check(await until(async () => (await marker()) === 'gray'), 'page 5 is not marked yet');
-  await tapPath(s, 'mcCon.mcBookMe.mcBookMark');
-  check(await until(async () => (await marker()) === 'red'), 'a tap on the marker marks page 5');
-  check(await until(async () => (await s.read('zelvaroProbe.dump()')).statics.arrBookMe[5] === true), 'the flag is set');
-  const full = await until(() => s.read('zelvaroProbe.saves.failed > 0 && !document.getElementById("notice").hidden && zelvaroProbe.notices.at(-1)'), 12000);
-  check(!!full, `a save into full storage is said on screen (${full})`);
-  const okBefore = await s.read('zelvaroProbe.saves.ok');
-  await s.read('fixtureRestore()');
-  check(await until(() => s.read(`zelvaroProbe.saves.ok > ${okBefore}`), 15000), 'with room again the save is tried again and succeeds');
+  const notMarked = 'صفحوں کے نشان محفوظ نہیں ہو سکے';
+  const refusals = [
+    // A quota of 2 MB, which the book's cached files fill; what is left is filled with noise.
+    { what: 'a 2 MB quota, full', cause: notMarked + ': ڈسک میں جگہ نہیں رہی۔', error: 'QuotaExceededError',
+      on: async () => {
+        await s.cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 2e6 });
+        await s.read(`new Promise(done => {
+          const open = indexedDB.open('fixture-noise', 1);
+          open.onupgradeneeded = () => open.result.createObjectStore('noise');
+          open.onerror = () => done(0);
+          open.onsuccess = () => {
+            const put = n => {
+              if (n === 32) return (open.result.close(), done(n));
+              const tx = open.result.transaction('noise', 'readwrite');
+              tx.objectStore('noise').put(crypto.getRandomValues(new Uint8Array(65536)), n);
+              tx.oncomplete = () => put(n + 1);
+              tx.onabort = () => (open.result.close(), done(n));
+            };
+            put(0);
+          };
+        })`);
+      },
+      off: async () => {
+        await s.cdp.send('Storage.overrideQuotaForOrigin', { origin });
+        await s.read(`new Promise(done => { const r = indexedDB.deleteDatabase('fixture-noise'); r.onsuccess = r.onerror = done; })`);
+      } },
+    // Storage denied to the page while it runs, as a policy or a private mode may.
+    { what: 'storage denied', cause: notMarked + ': ڈیٹا فولڈر میں لکھنے کی اجازت نہیں۔', error: 'SecurityError',
+      on: () => s.read(`(() => { const t = IDBDatabase.prototype.transaction; window.fixtureOff = () => { IDBDatabase.prototype.transaction = t; };
+        IDBDatabase.prototype.transaction = function () { throw new DOMException('denied', 'SecurityError'); }; })()`),
+      off: () => s.read('fixtureOff()') },
+    // A write's transaction aborted with no reason given: no cause is said.
+    { what: 'a write aborted', cause: notMarked + '۔', error: 'AbortError',
+      on: () => s.read(`(() => { const put = IDBObjectStore.prototype.put; window.fixtureOff = () => { IDBObjectStore.prototype.put = put; };
+        IDBObjectStore.prototype.put = function (...a) { const r = put.apply(this, a); this.transaction.abort(); return r; }; })()`),
+      off: () => s.read('fixtureOff()') },
+  ];
+  for (const [i, r] of refusals.entries()) {
+    const want = i % 2 ? 'gray' : 'red';
+    const before = await s.read('({ failed: zelvaroProbe.saves.failed, notices: zelvaroProbe.notices.length })');
+    await r.on();
+    await tapPath(s, 'mcCon.mcBookMe.mcBookMark');
+    check(await until(async () => (await marker()) === want) &&
+          await until(async () => (await s.read('zelvaroProbe.dump()')).statics.arrBookMe[5] === (want === 'red')),
+          `${r.what}: a tap on the marker turns it ${want} on page 5`);
+    const said = await until(() => s.read(`zelvaroProbe.saves.failed > ${before.failed} && !document.getElementById("notice").hidden &&
+      zelvaroProbe.notices.slice(${before.notices}).find(n => n.startsWith(${JSON.stringify(r.cause)}))`), 12000);
+    const logged = ((await s.read('zelvaroProbe.dump()')).log || []).filter(l => l.includes(r.error)).length > 0;
+    check(!!said && logged, `${r.what}: the failed save is said with its cause (${said || (await s.read('zelvaroProbe.notices.at(-1)'))}) and logged (${r.error})`);
+    const okBefore = await s.read('zelvaroProbe.saves.ok');
+    await r.off();
+    check(await until(() => s.read(`zelvaroProbe.saves.ok > ${okBefore}`), 15000), `${r.what}: once it is gone the save is tried again and succeeds`);
+  }
+  check(await s.read('zelvaroProbe.notices.at(-1)') === 'نشانات محفوظ ہو گئے۔', 'and that the marks are saved is said');
 
   // The browser's back is the application's Back: a page back, and the app stays.
   await s.page.goBack();

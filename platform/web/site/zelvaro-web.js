@@ -690,18 +690,21 @@
   // Each tab has its own copy of the data folder. A save is one step under a lock all tabs
   // share: the storage's files are read into the folder, the module writes what it changed
   // since its last save on top of them, and the folder goes back to the storage. So two tabs
-  // never lose each other's marks. A save that fails (storage full, the transaction aborted, or
-  // never answered) is said once and tried again with a growing wait; the marks stay in the
-  // module meanwhile.
+  // never lose each other's marks. A save that fails (storage full, refused, the transaction
+  // aborted, or never answered) is said once for each cause, named as the window names it, and
+  // tried again with a growing wait; the marks stay in the module meanwhile.
   const SAVE_TIMEOUT_MS = 4000;
   const DATA = '/data';
-  let syncing = false, syncAgain = false, saveWait = 0, saveRetry = 0, saveFailedSaid = false;
+  let syncing = false, syncAgain = false, saveWait = 0, saveRetry = 0;
+  const saveFailuresSaid = new Set();
   let storeUsable = true;
   const channel = window.BroadcastChannel ? new BroadcastChannel('zelvaro-store') : null;
 
+  // A call into the storage, answered by its callback (an error's name says why), or an error
+  // of its own when no answer comes.
   function timed(what, start) {
     return new Promise((done, fail) => {
-      const t = setTimeout(() => fail(new Error('no answer from the browser\'s storage')), SAVE_TIMEOUT_MS);
+      const t = setTimeout(() => fail(new DOMException('no answer from the browser\'s storage', 'TimeoutError')), SAVE_TIMEOUT_MS);
       try {
         start(err => {
           clearTimeout(t);
@@ -715,32 +718,55 @@
     });
   }
   const syncfs = populate => timed(null, cb => FS.syncfs(populate, cb));
+  // The storage's database of the data folder, in a transaction over its one store.
+  function storeTransaction(mode, use) {
+    return timed(null, answer => IDBFS.getDB(DATA, (err, db) => {
+      // The file system's opening loses a refusal's reason (it answers with none).
+      if (err || !db) return answer(err || new DOMException('the storage would not open', 'UnknownError'));
+      let tx = null;
+      try {
+        tx = db.transaction([IDBFS.DB_STORE_NAME], mode);
+        tx.oncomplete = () => answer(null);
+        // A refused request aborts the transaction, and its abort says why (a write over the
+        // quota aborts it as it commits: the transaction's error is then the only word of it).
+        tx.onerror = e => e.preventDefault();
+        tx.onabort = () => answer(tx.error || new DOMException('the transaction was aborted', 'AbortError'));
+        use(tx.objectStore(IDBFS.DB_STORE_NAME));
+      } catch (e) {
+        answer(e);
+        if (tx) try { tx.abort(); } catch (e2) {}
+      }
+    }));
+  }
 
   // The files the storage holds for the data folder, path -> { timestamp, contents }.
-  function storedFiles() {
-    return new Promise((done, fail) => {
-      const t = setTimeout(() => fail(new Error('no answer from the browser\'s storage')), SAVE_TIMEOUT_MS);
-      IDBFS.getDB(DATA, (err, db) => {
-        if (err) {
-          clearTimeout(t);
-          fail(err instanceof Error ? err : new Error(String(err)));
-          return;
-        }
-        const out = new Map();
-        const tx = db.transaction([IDBFS.DB_STORE_NAME], 'readonly');
-        tx.onerror = e => { clearTimeout(t); e.preventDefault(); fail(tx.error || new Error('read refused')); };
-        tx.objectStore(IDBFS.DB_STORE_NAME).openCursor().onsuccess = e => {
-          const c = e.target.result;
-          if (!c) {
-            clearTimeout(t);
-            done(out);
-            return;
-          }
-          const v = c.value;
-          if (v && v.contents && String(c.primaryKey).startsWith(DATA + '/')) out.set(String(c.primaryKey), v);
-          c.continue();
-        };
-      });
+  async function storedFiles() {
+    const out = new Map();
+    await storeTransaction('readonly', store => {
+      store.openCursor().onsuccess = e => {
+        const c = e.target.result;
+        if (!c) return;
+        const v = c.value;
+        if (v && v.contents && String(c.primaryKey).startsWith(DATA + '/')) out.set(String(c.primaryKey), v);
+        c.continue();
+      };
+    });
+    return out;
+  }
+
+  // The folder back to the storage, as the file system's own copy writes it (a file's time, mode
+  // and bytes by its path), in one transaction: each file that differs from the storage's, and
+  // the removal of those the folder no longer has.
+  function writeStored(stored) {
+    return storeTransaction('readwrite', store => {
+      const local = localFiles();
+      for (const [p, bytes] of local) {
+        const was = stored.get(p);
+        if (was && same(was.contents, bytes)) continue;
+        const st = FS.stat(p);
+        store.put({ timestamp: st.mtime, mode: st.mode, contents: bytes }, p);
+      }
+      for (const p of stored.keys()) if (!local.has(p)) store.delete(p);
     });
   }
 
@@ -769,7 +795,7 @@
     const written = Module._zl_store_merge();
     const onlyHere = [...local.keys()].some(p => !stored.has(p));
     if (!written && !onlyHere) return false;
-    await syncfs(false);
+    await writeStored(stored);
     Module._zl_store_stored();
     return true;
   }
@@ -786,15 +812,19 @@
     underLock(saveRound).then(wrote => {
       probe.saves.ok++;
       saveWait = 0;
-      if (saveFailedSaid) notice('نشانات محفوظ ہو گئے۔');
-      saveFailedSaid = false;
+      if (saveFailuresSaid.size) notice('نشانات محفوظ ہو گئے۔');
+      saveFailuresSaid.clear();
       if (wrote && channel) channel.postMessage({ saved: Date.now() });
       wake();
     }, err => {
       probe.saves.failed++;
-      console.warn('zelvaro: the store could not be kept: ' + err.message);
-      if (!saveFailedSaid) notice('نشانات محفوظ نہیں ہو سکے (جگہ کم ہے؟)۔ دوبارہ کوشش جاری ہے۔', 10000);
-      saveFailedSaid = true;
+      const name = (err && err.name) || 'Error';
+      console.warn(`zelvaro: the store could not be kept: ${name}: ${err && err.message}`);
+      // A closed connection or a lost store is opened afresh at the next try.
+      if (name === 'InvalidStateError' || name === 'NotFoundError') delete IDBFS.dbs[DATA];
+      const said = withString(name, p => Module.UTF8ToString(Module._zl_store_failed(p)));
+      if (!saveFailuresSaid.has(said)) notice(said + ' دوبارہ کوشش جاری ہے۔', 10000);
+      saveFailuresSaid.add(said);
       saveWait = Math.min(60000, saveWait ? saveWait * 2 : 2000);
       saveRetry = setTimeout(persist, saveWait);
     }).finally(() => {
