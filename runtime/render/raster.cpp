@@ -5,6 +5,19 @@
 #include <cstring>
 #include <optional>
 
+// The blend loops are built twice where the toolchain can pick between builds at load time (an
+// ifunc: GCC or clang on Linux, x86-64), for AVX2's 16 channels at once and for the baseline's 8;
+// integer arithmetic alone, so either draws the same pixels. Elsewhere (the web's wasm SIMD) one
+// build.
+#if defined(__x86_64__) && defined(__linux__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define ZL_BLEND_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef ZL_BLEND_CLONES
+#define ZL_BLEND_CLONES
+#endif
+
 namespace zl {
 namespace {
 
@@ -159,7 +172,7 @@ inline void overSolid8(uint32_t* px, const uint16_t ca[3], uint16_t na) {
 }
 
 // The colour at one coverage over pixels [p0, p1).
-void blendSolid(uint32_t* row, int p0, int p1, uint32_t argb, uint32_t a) {
+ZL_BLEND_CLONES void blendSolid(uint32_t* row, int p0, int p1, uint32_t argb, uint32_t a) {
   if (a >= 255) {
     std::fill(row + p0, row + p1, 0xff000000u | (argb & 0xffffff));
     return;
@@ -497,8 +510,8 @@ void strokeRoundRect(Image& frame, const RoundRect& in, double width, uint32_t a
   }
 }
 
-void blendCoverage(Image& frame, int x, int y, int w, int h, const uint8_t* coverage, uint32_t argb,
-                   double alpha) {
+ZL_BLEND_CLONES void blendCoverage(Image& frame, int x, int y, int w, int h,
+                                   const uint8_t* coverage, uint32_t argb, double alpha) {
   uint32_t m256 = alphaMul(argb, alpha);
   if (m256 == 0) return;
   int i0 = std::max(0, -x), i1 = std::min(w, frame.width - x);
@@ -524,8 +537,8 @@ void blendCoverage(Image& frame, int x, int y, int w, int h, const uint8_t* cove
   }
 }
 
-void addCoverage(uint8_t* mask, int maskWidth, int maskHeight, int x, int y, int w, int h,
-                 const uint8_t* coverage) {
+ZL_BLEND_CLONES void addCoverage(uint8_t* mask, int maskWidth, int maskHeight, int x, int y, int w,
+                                 int h, const uint8_t* coverage) {
   int i0 = std::max(0, -x), i1 = std::min(w, maskWidth - x);
   int j0 = std::max(0, -y), j1 = std::min(h, maskHeight - y);
   for (int j = j0; j < j1; ++j) {
@@ -538,8 +551,8 @@ void addCoverage(uint8_t* mask, int maskWidth, int maskHeight, int x, int y, int
   }
 }
 
-void blendImage(Image& frame, int x, int y, const PremulImage& img, double alpha, bool flipX,
-                bool flipY) {
+ZL_BLEND_CLONES void blendImage(Image& frame, int x, int y, const PremulImage& img, double alpha,
+                                bool flipX, bool flipY) {
   uint32_t m256 = static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 256));
   if (m256 == 0) return;
   int i0 = std::max(0, -x), i1 = std::min(img.width, frame.width - x);
@@ -553,7 +566,7 @@ void blendImage(Image& frame, int x, int y, const PremulImage& img, double alpha
       std::copy(src + i0, src + i1, row + i0);
       continue;
     }
-    for (int i = i0; i < i1; ++i) {
+    auto pixel = [&](int i) {
       uint32_t p = src[flipX ? img.width - 1 - i : i];
       if (m256 < 256) p = scalePremul(p, m256);
       uint32_t a = p >> 24;
@@ -561,7 +574,22 @@ void blendImage(Image& frame, int x, int y, const PremulImage& img, double alpha
         row[i] = p;
       else if (a)
         row[i] = overPremul(row[i], p);
+    };
+    int i = i0;
+    // A picture's clear surround and its opaque body come in runs: eight pixels of either are
+    // passed over or copied at once, as the test per pixel would treat each.
+    if (!flipX && m256 >= 256) {
+      for (; i + 8 <= i1; i += 8) {
+        uint32_t all = 0xffffffffu, any = 0;
+        for (int k = 0; k < 8; ++k) all &= src[i + k], any |= src[i + k];
+        if ((all >> 24) == 255) {
+          std::copy(src + i, src + i + 8, row + i);
+        } else if (any >> 24) {
+          for (int k = 0; k < 8; ++k) pixel(i + k);
+        }
+      }
     }
+    for (; i < i1; ++i) pixel(i);
   }
 }
 

@@ -76,7 +76,9 @@ RoundRect shapeCase(Rng& g) {
   r.x1 = r.x0 + g.coord(-span / 4, span);
   r.y1 = r.y0 + g.coord(-span / 4, span);
   static const double radii[] = {0, 0, 2, 4, 12, 16, 21.6, 45, 1000, 0.5};
-  r.radius = radii[g.below(10)] * (g.below(3) == 0 ? 0.75 + g.below(8) * 0.25 : 1.0);
+  // One draw at a time: the order of a call's arguments is the compiler's own.
+  const double radius = radii[g.below(10)];
+  r.radius = radius * (g.below(3) == 0 ? 0.75 + g.below(8) * 0.25 : 1.0);
   return r;
 }
 
@@ -140,7 +142,10 @@ PremulImage pictureCase(Rng& g) {
     }
   }
   PremulImage img = premultiply(std::move(straight));
-  if (g.below(3) == 0) img = scaleBilinear(img, 1 + g.below(120), 1 + g.below(100));
+  if (g.below(3) == 0) {
+    const int h = 1 + g.below(100), w = 1 + g.below(120);
+    img = scaleBilinear(img, w, h);
+  }
   return img;
 }
 
