@@ -821,11 +821,15 @@ def narration(exe, bundle, work, seconds=30):
             figures[name].append(app() if name == "zelvaro" else reference())
     z, r = figures["zelvaro"], figures["reference"]
     cz, cr = statistics.median(f[0] for f in z), statistics.median(f[0] for f in r)
+    # Each run beside the reference's run next to it: the machine's load drifts between pairs.
+    pairs = statistics.median(a[0] / b[0] for a, b in zip(z, r))
     print("narration: CPU while narrating, medians of %d runs of %d s taking turns: zelvaro "
-          "%.3f %% of a core, the PCM player %.3f %%, ratio %.2f; wake-ups per second: zelvaro's "
-          "main thread %.1f, its decode thread %.1f, the player's main thread %.1f"
-          % (runs, seconds, 100 * cz, 100 * cr, cz / cr, statistics.median(f[1] for f in z),
-             statistics.median(f[2] or 0 for f in z), statistics.median(f[1] for f in r)))
+          "%.3f %% of a core, the PCM player %.3f %%, ratio %.2f (median of pair ratios %.2f); "
+          "wake-ups per second: zelvaro's main thread %.1f, its decode thread %.1f, the "
+          "player's main thread %.1f; load average %.1f (1 min), %.1f (5 min)"
+          % (runs, seconds, 100 * cz, 100 * cr, cz / cr, pairs,
+             statistics.median(f[1] for f in z), statistics.median(f[2] or 0 for f in z),
+             statistics.median(f[1] for f in r), *os.getloadavg()[:2]))
 
     def split(runs):
         names = sorted({n for f in runs for n in f[3]})

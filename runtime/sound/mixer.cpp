@@ -74,8 +74,7 @@ void clampToUnit(float* s, int n) {
 }  // namespace
 
 struct Mixer::Voice {
-  const void* key = nullptr;
-  std::string path, folder;
+  // What the audio thread reads comes first, in two cache lines; it never reads the names.
   bool audible = false;
   // Output frame anchorOut plays file frame anchorFile; a voice that plays on keeps its anchor,
   // so it never drifts from the clock that drives the timeline.
@@ -98,6 +97,8 @@ struct Mixer::Voice {
   bool eof = false;
   bool busy = false;  // a decode job is in flight
 
+  const void* key = nullptr;
+  std::string path, folder;
   OpusSource source;  // decode thread only
 
   void consume(int n) {
@@ -234,7 +235,6 @@ std::vector<std::string> Mixer::takeLog() {
 void Mixer::render(float* out, int frames) {
   if (frames <= 0) return;
   float* const end = out + static_cast<ptrdiff_t>(frames) * kChannels;
-  const int64_t now = nowNs();
   bool wake = false, mixed = false;
   bool filled = false;  // `out` holds sound or silence throughout
   {
@@ -287,10 +287,17 @@ void Mixer::render(float* out, int frames) {
       if (!v.eof && v.count <= depth(v.audible) - slack(v)) wake = true;
     }
     rendered_ += frames;
-    lastRenderNs_ = now;
     lastRenderFrames_ = frames;
+    // The time is read only now and then (it costs as much as the mix): the clock goes on from
+    // the latest reading at the nominal rate, held within the latest buffer.
+    const bool started = sounding && !wasSounding_;
+    if (!clockValid_ || started || ++sinceStamp_ >= kStampEvery) {
+      stampNs_ = nowNs();
+      stampPlayed_ = rendered_ - frames;
+      sinceStamp_ = 0;
+    }
     clockValid_ = true;
-    if (sounding && !wasSounding_) soundStartedNs_ = now;
+    if (started) soundStartedNs_ = stampNs_;
     wasSounding_ = sounding;
   }
   if (!filled) std::fill(out, end, 0.0f);
@@ -301,8 +308,9 @@ void Mixer::render(float* out, int frames) {
 std::optional<double> Mixer::playedFrames(int64_t steadyNowNs) const {
   std::lock_guard<std::mutex> lk(mutex_);
   if (!clockValid_) return std::nullopt;
-  const double since = std::max<int64_t>(0, steadyNowNs - lastRenderNs_) * (kRate / 1e9);
-  return double(rendered_ - lastRenderFrames_) + std::min(since, double(lastRenderFrames_));
+  const double since = std::max<int64_t>(0, steadyNowNs - stampNs_) * (kRate / 1e9);
+  return std::clamp(double(stampPlayed_) + since, double(rendered_ - lastRenderFrames_),
+                    double(rendered_));
 }
 
 void Mixer::deviceStarted() {

@@ -69,9 +69,9 @@ class Mixer {
   // Audio thread: `frames` interleaved stereo frames. Never blocks on the disk.
   void render(float* out, int frames);
 
-  // The audio clock: output frames the device has played, interpolated by the time since the
-  // last render and never ahead of what was rendered. Empty until a render after
-  // deviceStarted().
+  // The audio clock: output frames the device has played, interpolated by the time since a
+  // recent render, never ahead of what was rendered nor behind the latest buffer's start. Empty
+  // until a render after deviceStarted().
   std::optional<double> playedFrames(int64_t steadyNowNs) const;
   void deviceStarted();  // a (re)opened device: older readings no longer tell the time
   // The output frame the latest device began with: its first sample is heard when it starts.
@@ -109,7 +109,10 @@ class Mixer {
   int64_t tolerance_ = 0;
   int64_t rendered_ = 0;
   int64_t deviceStart_ = 0;
-  int64_t lastRenderNs_ = 0;
+  static constexpr int kStampEvery = 16;  // renders between readings of the time, 85 ms
+  int64_t stampNs_ = 0;                   // the latest reading, taken in a render
+  int64_t stampPlayed_ = 0;               // frames played then: those rendered before it
+  int sinceStamp_ = 0;
   int lastRenderFrames_ = 0;
   bool clockValid_ = false;
   bool wasSounding_ = false;

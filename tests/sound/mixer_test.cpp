@@ -452,6 +452,15 @@ TEST(MixerClockTest, AudioPlayedFramesInterpolateWithinOneBuffer) {
   EXPECT_LE(*justAfter, 1024.0);
   // Long after the last buffer the clock stops at what was rendered: the device is stuck.
   EXPECT_EQ(*m.playedFrames(now + 1'000'000'000), 1024.0);
+  // Buffers rendered faster than they play (the time is not read at each): the clock is still
+  // within the latest one.
+  for (int i = 0; i < 40; ++i) m.render(buf.data(), 512);
+  const double rendered = double(m.renderedFrames());
+  for (int64_t later : {0, 5'000'000, 50'000'000}) {
+    const double at = *m.playedFrames(now + later);
+    EXPECT_GE(at, rendered - 512) << later;
+    EXPECT_LE(at, rendered) << later;
+  }
   m.deviceStarted();
   EXPECT_FALSE(m.playedFrames(now).has_value());
 }
