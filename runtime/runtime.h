@@ -185,6 +185,11 @@ class Runtime : public Lifetime {
   void prepareFrames(const Clip& clip, std::vector<int> frames) {
     preparation_.request(clip, std::move(frames));
   }
+  // Texts code will write into `field` where it stands, made ready likewise; replaces the last
+  // such request.
+  void prepareTexts(const TextField& field, std::vector<std::string> texts) {
+    preparation_.requestTexts(field, std::move(texts));
+  }
   FramePreparation& preparation() { return preparation_; }
 
   // The application's shared state for the dump.

@@ -111,7 +111,14 @@ void Zelvaro::manageNP() {
   int page = b->currentFrame(), count = b->totalFrames();
   show(child("btnPrev"), page != 1);
   show(child("btnNext"), page == 1 || page != count);
-  if (auto* txt = childAs<TextField>("txtPage")) txt->setText(getPageNumber(page, count));
+  if (auto* txt = childAs<TextField>("txtPage")) {
+    txt->setText(getPageNumber(page, count));
+    // The numbers of the pages either side are made ready where they will show.
+    std::vector<std::string> near;
+    if (page < count) near.push_back(getPageNumber(page + 1, count));
+    if (page > 1) near.push_back(getPageNumber(page - 1, count));
+    runtime().prepareTexts(*txt, std::move(near));
+  }
   if (DisplayObject* marks = b->child("mcBookMe")) show(marks->child("mcWinBookList"), false);
   place_.shown(page);
 }

@@ -379,12 +379,16 @@ Affine onFrame(const StagePlace& at, double scale) {
 }  // namespace
 
 void Compositor::prepareText(const ShownText& t) {
+  if (t.def) prepareText(t, t.def->text);
+}
+
+void Compositor::prepareText(const ShownText& t, const std::string& text) {
   Impl& im = *impl_;
   if (!im.tracked || !t.def) return;
-  const TextLayout& layout = im.text.layout(*t.def, t.def->text);
+  const TextLayout& layout = im.text.layout(*t.def, text);
   if (im.text.glyphs.bytes() > GlyphCache::kMaxBytes / 2) return;
   const Affine m = onFrame(t.at, im.trackedScale);
-  TextMasks::Key key{t.def, t.def->text, m, im.trackedW, im.trackedH};
+  TextMasks::Key key{t.def, text, m, im.trackedW, im.trackedH};
   if (im.masks.find(key)) return;
   TextMasks::Mask mask;
   mask.box = im.placeGlyphs(layout, m, im.trackedW, im.trackedH);

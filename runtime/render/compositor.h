@@ -45,6 +45,8 @@ class Compositor {
   // Nothing is painted, and glyphs are left for the frame itself once their cache is half full,
   // so preparing never has it dropped under the page on show.
   void prepareText(const ShownText& text);
+  // The same with another text than its authored one, as code will write it there.
+  void prepareText(const ShownText& shown, const std::string& text);
   void preparePicture(const ShownBitmap& bitmap);
   // A picture file that was missing is there now: it is read when next drawn or prepared.
   void pictureArrived(const std::string& file);

@@ -4,6 +4,7 @@
 // it would be drawn, so entering one of them later finds its layouts and pictures in the caches.
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "runtime/core/lifetime.h"
@@ -13,6 +14,7 @@ namespace zl {
 
 class Clip;
 class Compositor;
+class TextField;
 
 class FramePreparation {
  public:
@@ -29,6 +31,10 @@ class FramePreparation {
   // Replaces whatever is still to prepare: these frames of `clip`, in this order. What a frame
   // shares with the one on show is live already and is left out.
   void request(const Clip& clip, std::vector<int> frames);
+  // Texts that code will write into `field` where it stands (the page number the controls show
+  // for the pages next to this one), made ready before any frame: replaces the last such
+  // request, not the frames'.
+  void requestTexts(const TextField& field, std::vector<std::string> texts);
   void clear();
   // Something is left to prepare and its clip still lives.
   bool pending() const;
@@ -41,6 +47,8 @@ class FramePreparation {
   bool nextItem();  // collects frames until an item is at hand
 
   const Document& doc_;
+  Ref<const TextField> field_;
+  std::vector<std::string> fieldTexts_;  // still to prepare, first at the back
   Ref<const Clip> clip_;
   int shownFrame_ = 0;
   std::vector<int> frames_;  // still to collect, first at the back

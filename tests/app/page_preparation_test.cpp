@@ -102,18 +102,18 @@ TEST(PagePreparation, ATurnToAPreparedNeighbourFindsItsTextsGlyphsAndPicturesRea
       const Window::Counts beforeTurn = w.counts();
       w.show(neighbour);
       const Added turn = added(prepared, w.counts());
-      // Only the page number, which the controls write, is new to the text engine: its layout
-      // and a digit or two at a new pen phase.
-      EXPECT_EQ(turn.layouts, 1u);
-      EXPECT_LE(turn.glyphs, 3);
+      // Nothing is new to the text engine: the page number the controls write was laid out
+      // ahead too, where it shows.
+      EXPECT_EQ(turn.layouts, 0u);
+      EXPECT_EQ(turn.glyphs, 0);
       EXPECT_EQ(turn.decodes, 0);
       EXPECT_EQ(turn.scaledBytes, 0);
-      // The next page, prepared first, has its authored texts' masks gathered too: only the
-      // texts its code writes as it enters (the page number among them) are gathered at the
-      // turn. The previous page's masks may not fit beside them at two pixels a unit.
+      // The next page, prepared first, has its texts' masks gathered too: only the texts its
+      // code writes as it enters are gathered at the turn. The previous page's masks may not fit
+      // beside them at two pixels a unit.
       if (neighbour == kPage + 1) {
         const long masks = added(beforeTurn, w.counts()).masks;
-        EXPECT_LE(masks, 3);
+        EXPECT_LE(masks, 2);
         EXPECT_LT(masks, unprepared.masks - 4);
       }
     }
@@ -151,7 +151,7 @@ TEST(PagePreparation, EveryPageTurnedForwardAfterPreparingDecodesNothing) {
       w.show(page);
       const Added turn = added(prepared, w.counts());
       EXPECT_EQ(turn.decodes, 0) << "turning to page " << page;
-      EXPECT_LE(turn.layouts, 1u) << "turning to page " << page << ": the page number alone";
+      EXPECT_EQ(turn.layouts, 0u) << "turning to page " << page;
     }
   }
 }
@@ -166,7 +166,7 @@ TEST(PagePreparation, WherePicturesOutgrowTheirCachePreparingLeavesThePageOnShow
   w.draw();
   EXPECT_EQ(added(prepared, w.counts()).decodes, 0);
   w.show(kPage + 1);
-  EXPECT_EQ(added(prepared, w.counts()).layouts, 1u);
+  EXPECT_EQ(added(prepared, w.counts()).layouts, 0u);
   EXPECT_EQ(added(prepared, w.counts()).decodes, 1);
 }
 
@@ -183,7 +183,7 @@ TEST(PagePreparation, ATurnDuringPreparationPreparesTheNewNeighboursInstead) {
   w.prepareAll();
   const Window::Counts prepared = w.counts();
   w.show(kPage + 2);
-  EXPECT_EQ(added(prepared, w.counts()).layouts, 1u);
+  EXPECT_EQ(added(prepared, w.counts()).layouts, 0u);
   EXPECT_EQ(added(prepared, w.counts()).decodes, 0);
   // Page 29 was never prepared: turning back two pages shapes its texts.
   w.show(kPage + 1);
