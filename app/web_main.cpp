@@ -22,6 +22,7 @@
 namespace {
 
 std::unique_ptr<zl::web::WebApp> app;
+constexpr double kStartSliceMs = 8;
 std::string missingList;  // the latest takeMissing, as lines
 
 // The dump's view of the services; time passes only with the page's own clock here.
@@ -71,33 +72,44 @@ zl::Key keyFromCode(int code) {
 extern "C" {
 
 // The start in pieces, each one call, so the page stays responsive between them: the
-// document read, the runtime made, the fonts and the compositor, the first page started.
-// Returns 1 while more follows, 2 when started, 0 when the book cannot start.
+// document read a slice at a time, the runtime made, the fonts and the compositor, the first
+// page started. Returns 1 while more follows, 2 when started, 0 when the book cannot start.
 EMSCRIPTEN_KEEPALIVE int zl_start_step(int verbose) {
   static int phase = 0;
-  static std::unique_ptr<zl::Document> doc;
+  static std::unique_ptr<zl::DocumentReading> reading;
   try {
-    switch (phase++) {
+    switch (phase) {
       case 0:
-        doc = std::make_unique<zl::Document>(zl::loadDocumentFile("/bundle/document.json"));
+        reading = std::make_unique<zl::DocumentReading>("/bundle/document.json");
+        ++phase;
         return 1;
       case 1: {
+        // A slice stays well within a frame's time even on a slow phone's CPU.
+        const double until = emscripten_get_now() + kStartSliceMs;
+        if (reading->step([until] { return emscripten_get_now() >= until; })) ++phase;
+        return 1;
+      }
+      case 2: {
+        ++phase;
         app = std::make_unique<zl::web::WebApp>("/bundle", "/data", verbose != 0);
         auto make = [](zl::Services s) {
-          return std::make_unique<zl::Runtime>(std::move(*doc), zl::appClasses(), std::move(s));
+          return std::make_unique<zl::Runtime>(std::move(reading->document()), zl::appClasses(),
+                                               std::move(s));
         };
         const bool made = app->makeRuntime(make);
-        doc.reset();
+        reading.reset();
         if (!made) {
           app.reset();
           return 0;
         }
         return 1;
       }
-      case 2:
+      case 3:
+        ++phase;
         app->makeEngines();
         return 1;
-      case 3:
+      case 4:
+        ++phase;
         app->startRuntime();
         return 2;
       default:
@@ -106,9 +118,16 @@ EMSCRIPTEN_KEEPALIVE int zl_start_step(int verbose) {
   } catch (const zl::DocumentError& e) {
     std::fprintf(stderr, "zelvaro: %s\n", e.what());
   }
-  doc.reset();
+  phase = 5;
+  reading.reset();
   app.reset();
   return 0;
+}
+
+// Once started and sized, before the first frame: 1 while more of its preparation is left, each
+// call a slice of it.
+EMSCRIPTEN_KEEPALIVE int zl_prepare_first() {
+  return app && app->prepareFirstFrame(emscripten_get_now() + kStartSliceMs) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE double zl_step(double nowMs) { return app ? app->step(nowMs) : -1; }

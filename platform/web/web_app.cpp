@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/web/page_view.h"
+#include "runtime/display/clip.h"
 #include "runtime/services/bundle_file.h"
 #include "runtime/sound/voice_list.h"
 
@@ -57,6 +58,34 @@ void WebApp::makeEngines() {
 void WebApp::startRuntime() {
   rt_->start();
   rt_->runPosted();
+}
+
+bool WebApp::prepareFirstFrame(double untilMs) {
+  if (!rt_ || !compositor_ || !rt_->root() || drawnVersion_ != 0) return false;
+  if (!firstListed_) {
+    firstListed_ = true;
+    const Document& doc = rt_->document();
+    const Letterbox fit = fitStage(doc.width, doc.height, canvasW_, canvasH_);
+    compositor_->expectFrame(static_cast<int>(std::lround(doc.width * fit.scale)),
+                             static_cast<int>(std::lround(doc.height * fit.scale)), fit.scale);
+    const Clip& root = *rt_->root();
+    StagePlace at;
+    if (fit.scale > 0 && stagePlaceOf(root, at))
+      first_ = frameContents(doc, root.symbol(), root.currentFrame(), at);
+  }
+  while (firstText_ < first_.texts.size() || firstBitmap_ < first_.bitmaps.size()) {
+    if (firstText_ < first_.texts.size()) {
+      compositor_->prepareText(first_.texts[firstText_++]);
+    } else {
+      const ShownBitmap& b = first_.bitmaps[firstBitmap_++];
+      // One still to come is decoded when it arrives.
+      if (haveFile(b.def->file)) compositor_->preparePicture(b);
+    }
+    if (emscripten_get_now() >= untilMs) break;
+  }
+  const bool left = firstText_ < first_.texts.size() || firstBitmap_ < first_.bitmaps.size();
+  if (!left) first_ = {};
+  return left;
 }
 
 void WebApp::resize(int canvasW, int canvasH) {

@@ -13,6 +13,7 @@
 
 #include "platform/web/canvas_frame.h"
 #include "platform/web/web_services.h"
+#include "runtime/display/frame_contents.h"
 #include "runtime/render/compositor.h"
 #include "runtime/render/letterbox.h"
 #include "runtime/runtime.h"
@@ -32,6 +33,10 @@ class WebApp {
   bool makeRuntime(const RuntimeFactory& make);
   void makeEngines();
   void startRuntime();
+  // Before the first frame, once the canvas has its size: the texts and pictures it shows laid
+  // out and decoded, items at a time until `untilMs` (the page's clock), so composing it is
+  // left with the painting. True while some are left.
+  bool prepareFirstFrame(double untilMs);
 
   // Runs what is due at the page's monotonic time, syncs sound and draws. Returns the ms until
   // something is due next (0: at the next animation frame), or -1 when only an event can
@@ -102,6 +107,9 @@ class WebApp {
   unsigned long version_ = ~0ul;
   double askedScale_ = 0;
   bool dirty_ = true;  // the canvas no longer holds the frame: drawn whole next
+  bool firstListed_ = false;
+  FrameContents first_;  // what the first frame shows, until prepared
+  size_t firstText_ = 0, firstBitmap_ = 0;
   std::vector<float> audio_;
   std::set<std::string> present_, requested_;
   std::map<std::string, std::optional<std::string>> soundPaths_;  // bundle name -> its path

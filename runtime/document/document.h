@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -198,5 +199,27 @@ class DocumentError : public std::runtime_error {
 
 Document parseDocument(std::string_view json);  // throws DocumentError
 Document loadDocumentFile(const std::string& path);
+
+// A document file read a part at a time, for a thread that must stay responsive (a page's): the
+// same document and the same refusals as loadDocumentFile's, in steps between which the caller
+// does other work.
+class DocumentReading {
+ public:
+  explicit DocumentReading(const std::string& path);  // reads the text; throws DocumentError
+  ~DocumentReading();
+  DocumentReading(const DocumentReading&) = delete;
+  DocumentReading& operator=(const DocumentReading&) = delete;
+
+  // Reads on until the document is read (true) or `pause` says to stop for now (false), asked
+  // between two symbols. Throws DocumentError, naming the file, when the document is refused.
+  bool step(const std::function<bool()>& pause);
+  Document& document() { return document_; }  // once step() said true
+
+ private:
+  struct Reading;
+  std::string path_;
+  std::unique_ptr<Reading> reading_;  // until read
+  Document document_;
+};
 
 }  // namespace zl

@@ -315,15 +315,10 @@ class CLocaleHere {
   locale_t c_;
   locale_t before_ = static_cast<locale_t>(nullptr);
 };
-}  // namespace
 
-Document parseDocument(std::string_view text) {
-  CLocaleHere c;
-  {
-    DocumentEvents events;
-    if (readPlainJsonEvents(text, events)) return events.finish();
-  }
-  // Declined: the library reads it afresh, or refuses it with its own message.
+// A text the fast reader declined: the library reads it afresh, or refuses it with its own
+// message.
+Document readDeclined(std::string_view text) {
   DocumentEvents events;
   try {
     parseJsonEvents(text, events);
@@ -333,18 +328,69 @@ Document parseDocument(std::string_view text) {
   return events.finish();
 }
 
-Document loadDocumentFile(const std::string& path) {
+}  // namespace
+
+Document parseDocument(std::string_view text) {
+  CLocaleHere c;
+  {
+    DocumentEvents events;
+    if (readPlainJsonEvents(text, events)) return events.finish();
+  }
+  return readDeclined(text);
+}
+
+namespace {
+std::string readDocumentText(const std::string& path) {
   std::filesystem::path p(path);
   FolderRead file = readFolderFile(p.has_parent_path() ? p.parent_path().string() : ".",
                                    p.filename().string(), kMaxDocumentBytes);
   if (!file.bytes)
     throw DocumentError("", "(file)", file.missing ? "cannot be read" : file.problem, path);
-  const std::string& text = *file.bytes;
+  return std::move(*file.bytes);
+}
+}  // namespace
+
+Document loadDocumentFile(const std::string& path) {
+  const std::string text = readDocumentText(path);
   try {
     return parseDocument(text);
   } catch (const DocumentError& e) {
     throw DocumentError(e.symbol, e.field, e.why, path);
   }
+}
+
+struct DocumentReading::Reading {
+  explicit Reading(std::string t) : text(std::move(t)), plain(text, events) {}
+  std::string text;
+  DocumentEvents events;
+  PlainJsonReader plain;
+};
+
+DocumentReading::DocumentReading(const std::string& path)
+    : path_(path), reading_(std::make_unique<Reading>(readDocumentText(path))) {}
+
+DocumentReading::~DocumentReading() = default;
+
+bool DocumentReading::step(const std::function<bool()>& pause) {
+  if (!reading_) return true;
+  CLocaleHere c;
+  try {
+    switch (reading_->plain.read(pause)) {
+      case PlainJsonReader::State::Paused:
+        return false;
+      case PlainJsonReader::State::Done:
+        document_ = reading_->events.finish();
+        break;
+      case PlainJsonReader::State::Declined:
+        document_ = readDeclined(reading_->text);
+        break;
+    }
+  } catch (const DocumentError& e) {
+    reading_.reset();
+    throw DocumentError(e.symbol, e.field, e.why, path_);
+  }
+  reading_.reset();
+  return true;
 }
 
 }  // namespace zl

@@ -4,12 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "runtime/document/json_text.h"
 
 namespace zl {
-
-namespace {
 
 using nlohmann::json;
 
@@ -18,14 +17,16 @@ class PlainReader {
   PlainReader(std::string_view text, json::json_sax_t& events)
       : p_(text.data()), end_(text.data() + text.size()), events_(events) {}
 
-  bool read() {
-    space();
-    if (!value(0)) return false;
-    space();
-    return p_ == end_;
+  PlainJsonReader::State read(const std::function<bool()>* pause) {
+    if (state_ != PlainJsonReader::State::Paused) return state_;
+    state_ = run(pause);
+    return state_;
   }
 
  private:
+  // What comes next in the text.
+  enum class Want { Value, KeyOrEnd, ValueOrEnd, Key, AfterValue, Done };
+
   void space() {
     while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
   }
@@ -37,13 +38,102 @@ class PlainReader {
     return false;
   }
 
-  bool value(int depth) {
-    if (p_ == end_) return false;
+  // An explicit stack in place of recursion, so the read can stop between two values and go on
+  // later from the same place.
+  PlainJsonReader::State run(const std::function<bool()>* pause) {
+    using State = PlainJsonReader::State;
+    bool resumed = state_ == PlainJsonReader::State::Paused && started_;
+    started_ = true;  // where the last read stopped is no place to stop again
+    for (;;) {
+      switch (want_) {
+        case Want::Value:
+          space();
+          if (p_ == end_) return State::Declined;
+          switch (*p_) {
+            case '{':
+              if (open_.size() >= static_cast<size_t>(kJsonDepthLimit)) return State::Declined;
+              ++p_;
+              open_.push_back('{');
+              if (!events_.start_object(static_cast<std::size_t>(-1))) return State::Declined;
+              want_ = Want::KeyOrEnd;
+              continue;
+            case '[':
+              if (open_.size() >= static_cast<size_t>(kJsonDepthLimit)) return State::Declined;
+              ++p_;
+              open_.push_back('[');
+              if (!events_.start_array(static_cast<std::size_t>(-1))) return State::Declined;
+              want_ = Want::ValueOrEnd;
+              continue;
+            default:
+              if (!scalar()) return State::Declined;
+              want_ = Want::AfterValue;
+              continue;
+          }
+        case Want::KeyOrEnd:
+          space();
+          if (take('}')) {
+            if (!close(&json::json_sax_t::end_object)) return State::Declined;
+            continue;
+          }
+          want_ = Want::Key;
+          continue;
+        case Want::ValueOrEnd:
+          space();
+          if (take(']')) {
+            if (!close(&json::json_sax_t::end_array)) return State::Declined;
+            continue;
+          }
+          want_ = Want::Value;
+          continue;
+        case Want::Key:
+          if (!take('"') || !string(key_) || !events_.key(key_)) return State::Declined;
+          space();
+          if (!take(':')) return State::Declined;
+          want_ = Want::Value;
+          continue;
+        case Want::AfterValue:
+          if (open_.empty()) {
+            space();
+            want_ = Want::Done;
+            return p_ == end_ ? State::Done : State::Declined;
+          }
+          // A value inside the outer two containers is done: a place to stop for now.
+          if (!resumed && pause && open_.size() <= 2 && *pause && (*pause)()) return State::Paused;
+          resumed = false;
+          space();
+          if (open_.back() == '{') {
+            if (take('}')) {
+              if (!close(&json::json_sax_t::end_object)) return State::Declined;
+            } else if (take(',')) {
+              space();
+              want_ = Want::Key;
+            } else {
+              return State::Declined;
+            }
+          } else {
+            if (take(']')) {
+              if (!close(&json::json_sax_t::end_array)) return State::Declined;
+            } else if (take(',')) {
+              want_ = Want::Value;
+            } else {
+              return State::Declined;
+            }
+          }
+          continue;
+        case Want::Done:
+          return State::Done;
+      }
+    }
+  }
+
+  bool close(bool (json::json_sax_t::*end)()) {
+    open_.pop_back();
+    want_ = Want::AfterValue;
+    return (events_.*end)();
+  }
+
+  bool scalar() {
     switch (*p_) {
-      case '{':
-        return object(depth + 1);
-      case '[':
-        return array(depth + 1);
       case '"':
         ++p_;
         return string(text_) && events_.string(text_);
@@ -55,40 +145,6 @@ class PlainReader {
         return word("null") && events_.null();
       default:
         return number();
-    }
-  }
-
-  bool object(int depth) {
-    if (depth > kJsonDepthLimit) return false;
-    ++p_;
-    if (!events_.start_object(static_cast<std::size_t>(-1))) return false;
-    space();
-    if (take('}')) return events_.end_object();
-    for (;;) {
-      if (!take('"') || !string(key_) || !events_.key(key_)) return false;
-      space();
-      if (!take(':')) return false;
-      space();
-      if (!value(depth)) return false;
-      space();
-      if (take('}')) return events_.end_object();
-      if (!take(',')) return false;
-      space();
-    }
-  }
-
-  bool array(int depth) {
-    if (depth > kJsonDepthLimit) return false;
-    ++p_;
-    if (!events_.start_array(static_cast<std::size_t>(-1))) return false;
-    space();
-    if (take(']')) return events_.end_array();
-    for (;;) {
-      if (!value(depth)) return false;
-      space();
-      if (take(']')) return events_.end_array();
-      if (!take(',')) return false;
-      space();
     }
   }
 
@@ -266,14 +322,28 @@ class PlainReader {
   const char* end_;
   json::json_sax_t& events_;
   std::string text_, key_, token_;
+  std::vector<char> open_;  // '{' or '[' for each container open, outermost first
+  Want want_ = Want::Value;
+  PlainJsonReader::State state_ = PlainJsonReader::State::Paused;
+  bool started_ = false;
 };
 
-}  // namespace
+PlainJsonReader::PlainJsonReader(std::string_view text, json::json_sax_t& events) {
+  // A byte order mark the library skips; this reader leaves such a text to it.
+  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
+    declined_ = true;
+  else
+    reader_ = std::make_unique<PlainReader>(text, events);
+}
+
+PlainJsonReader::~PlainJsonReader() = default;
+
+PlainJsonReader::State PlainJsonReader::read(const std::function<bool()>& pause) {
+  return declined_ ? State::Declined : reader_->read(&pause);
+}
 
 bool readPlainJsonEvents(std::string_view text, json::json_sax_t& events) {
-  // A byte order mark the library skips; this reader leaves such a text to it.
-  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") return false;
-  return PlainReader(text, events).read();
+  return PlainJsonReader(text, events).read() == PlainJsonReader::State::Done;
 }
 
 }  // namespace zl

@@ -80,6 +80,7 @@ struct Compositor::Impl {
   double shade = 1;  // below 1 inside a pressed element drawn darker
   // The frame the tracked bounds belong to.
   bool tracked = false;
+  bool expected = false;  // no frame drawn yet, but its size and scale known
   int trackedW = 0, trackedH = 0;
   double trackedScale = 0;
   // Bytes of the pictures the last tracked frame drew, and of those prepared since: preparing
@@ -378,13 +379,23 @@ Affine onFrame(const StagePlace& at, double scale) {
 }
 }  // namespace
 
+void Compositor::expectFrame(int width, int height, double scale) {
+  Impl& im = *impl_;
+  if (im.tracked || width <= 0 || height <= 0 || !(scale > 0)) return;
+  im.expected = true;
+  im.bitmaps.fitFrame(width, height);
+  im.trackedW = width;
+  im.trackedH = height;
+  im.trackedScale = scale;
+}
+
 void Compositor::prepareText(const ShownText& t) {
   if (t.def) prepareText(t, t.def->text);
 }
 
 void Compositor::prepareText(const ShownText& t, const std::string& text) {
   Impl& im = *impl_;
-  if (!im.tracked || !t.def) return;
+  if (!(im.tracked || im.expected) || !t.def) return;
   const TextLayout& layout = im.text.layout(*t.def, text);
   if (im.text.glyphs.bytes() > GlyphCache::kMaxBytes / 2) return;
   const Affine m = onFrame(t.at, im.trackedScale);
@@ -404,7 +415,7 @@ void Compositor::prepareText(const ShownText& t, const std::string& text) {
 
 void Compositor::preparePicture(const ShownBitmap& b) {
   Impl& im = *impl_;
-  if (!im.tracked || !b.def) return;
+  if (!(im.tracked || im.expected) || !b.def) return;
   const Affine m = onFrame(b.at, im.trackedScale);
   const Impl::PictureSpot spot = im.pictureSpot(*b.def, m, im.trackedW, im.trackedH);
   if (spot.ink.empty()) return;

@@ -48,6 +48,10 @@ class Compositor {
   // The same with another text than its authored one, as code will write it there.
   void prepareText(const ShownText& shown, const std::string& text);
   void preparePicture(const ShownBitmap& bitmap);
+  // Before the first frame drawn with tracking, its size and scale, so that preparing can begin
+  // ahead of it: a page that starts in pieces makes its first frame's texts and pictures ready
+  // first, each in a task of its own.
+  void expectFrame(int width, int height, double scale);
   // A picture file that was missing is there now: it is read when next drawn or prepared.
   void pictureArrived(const std::string& file);
   // What the caches behind drawing have done and hold: pictures decoded so far, the bytes of

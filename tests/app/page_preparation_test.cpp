@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/display/clip.h"
+#include "runtime/display/frame_contents.h"
 #include "runtime/render/compositor.h"
 #include "runtime/text/text_engine.h"
 #include "tests/app/app_fixture.h"
@@ -135,6 +137,41 @@ TEST(PagePreparation, APageDrawnFromMasksGatheredAheadIsTheOneDrawnWithoutThem) 
     cold.show(kPage + 1);
     ASSERT_EQ(prepared.frame.pixels.size(), cold.frame.pixels.size());
     EXPECT_TRUE(prepared.frame.pixels == cold.frame.pixels);
+  }
+}
+
+// A page that starts in pieces readies its first frame's texts and pictures before it draws it,
+// at the frame's expected size: the first draw then shapes and decodes nothing. Before any frame
+// drawn or expected, preparing has no frame to prepare for and leaves the work to the draw.
+TEST(PagePreparation, TheStartScreenPreparedAheadOfItsFirstFrameFindsItsWorkDone) {
+  for (bool expected : {true, false}) {
+    SCOPED_TRACE(expected ? "expected" : "not expected");
+    App app = App::bundle();
+    TextEngine text(std::string(ZL_BUNDLE) + "/fonts");
+    app.rt->setTextEngine(&text);
+    Compositor compositor(ZL_BUNDLE, text);
+    if (expected) compositor.expectFrame(750, 1334, 1.0);
+    const Clip& root = *app.rt->root();
+    StagePlace at;
+    ASSERT_TRUE(stagePlaceOf(root, at));
+    const FrameContents first =
+        frameContents(app.rt->document(), root.symbol(), root.currentFrame(), at);
+    ASSERT_FALSE(first.texts.empty());
+    ASSERT_FALSE(first.bitmaps.empty());
+    for (const ShownText& t : first.texts) compositor.prepareText(t);
+    for (const ShownBitmap& b : first.bitmaps) compositor.preparePicture(b);
+    const Window::Counts before{text.layoutsBuilt(), compositor.cacheCounts()};
+    Image frame;
+    compositor.draw(app.rt->stage(), frame, 750, 1334, 1.0, true);
+    const Added a = added(before, {text.layoutsBuilt(), compositor.cacheCounts()});
+    if (expected) {
+      EXPECT_EQ(a.layouts, 0u);
+      EXPECT_EQ(a.decodes, 0);
+      EXPECT_EQ(a.glyphs, 0);
+    } else {
+      EXPECT_GT(a.decodes, 0);
+      EXPECT_GT(a.glyphs, 0);
+    }
   }
 }
 

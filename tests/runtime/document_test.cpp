@@ -44,6 +44,8 @@ void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
 
 class DocumentRefusal : public ::testing::TestWithParam<Refusal> {};
 
+// The same refusal whole and read from a file in parts, stopped between every two symbols; the
+// file is named then.
 TEST_P(DocumentRefusal, NamesSymbolAndField) {
   const Refusal& c = GetParam();
   try {
@@ -54,6 +56,20 @@ TEST_P(DocumentRefusal, NamesSymbolAndField) {
     EXPECT_EQ(e.field, c.field) << e.what();
     EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos);
   }
+  namespace fs = std::filesystem;
+  fs::path p = fs::temp_directory_path() / ("zl-doc-parts-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(p, std::ios::binary) << c.json;
+  try {
+    DocumentReading reading(p.string());
+    while (!reading.step([] { return true; })) {
+    }
+    FAIL() << "accepted a broken document in parts";
+  } catch (const DocumentError& e) {
+    EXPECT_EQ(e.symbol, c.symbol) << e.what();
+    EXPECT_EQ(e.field, c.field) << e.what();
+    EXPECT_EQ(e.file, p.string());
+  }
+  fs::remove(p);
 }
 
 const std::string kClip = R"({"class": "R", "kind": "clip"})";
@@ -207,6 +223,47 @@ TEST(Document, SyntaxErrorNamesFileLineAndColumn) {
     EXPECT_NE(what.find("line 2, column 34"), std::string::npos) << what;
   }
   fs::remove(p);
+}
+
+// What a document holds, as text: each symbol with its kind, frames, labels and placements.
+std::string describe(const Document& d) {
+  std::string out = std::to_string(d.width) + " " + std::to_string(d.height) + " " +
+                    std::to_string(d.frameRate) + " " + d.root + "\n";
+  for (const auto& [name, sound] : d.sounds) out += name + "=" + sound.file + "\n";
+  for (size_t i = 0; i < d.symbolCount(); ++i) {
+    const SymbolDef& s = d.symbolAt(i);
+    out += std::string(s.className) + " " + kindName(s.kind()) + " " + std::to_string(s.frames);
+    for (const FrameLabel& l : s.clip().labels)
+      out += " " + *l.name + "@" + std::to_string(l.frame);
+    for (const Placement& p : s.placements())
+      out += " [" + std::string(p.symbol->className) + " " + std::string(p.name) + " " +
+             std::to_string(p.depth) + " " + std::to_string(p.transform.x) + "]";
+    if (s.kind() == SymbolKind::Text) out += " " + s.text().text;
+    out += "\n";
+  }
+  return out;
+}
+
+// Read in parts, stopping between every two symbols, the bundle's document is the one read
+// whole; a text the fast reader declines (a byte order mark) is read in parts too.
+TEST(Document, ReadInPartsIsTheDocumentReadWhole) {
+  namespace fs = std::filesystem;
+  const std::string bundle = std::string(ZL_BUNDLE) + "/document.json";
+  fs::path bom = fs::temp_directory_path() / ("zl-doc-bom-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(bom, std::ios::binary) << "\xEF\xBB\xBF" + withSymbols(kClip);
+  for (const std::string& path : {bundle, bom.string()}) {
+    SCOPED_TRACE(path);
+    const Document whole = loadDocumentFile(path);
+    DocumentReading reading(path);
+    int steps = 1;
+    while (!reading.step([] { return true; })) ++steps;
+    EXPECT_EQ(describe(reading.document()), describe(whole));
+    EXPECT_GT(describe(whole).size(), 20u);
+    if (path == bundle) {
+      EXPECT_GT(steps, static_cast<int>(whole.symbolCount()));
+    }
+  }
+  fs::remove(bom);
 }
 
 // Only a regular file is read: a folder in its place is refused as what it is.

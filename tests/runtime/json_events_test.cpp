@@ -52,6 +52,13 @@ std::vector<std::string> libraryEvents(std::string_view text) {
   return r.lines;
 }
 
+std::string bundleText() {
+  std::ifstream f(std::string(ZL_BUNDLE) + "/document.json", std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
 TEST(JsonEvents, ValidTextGivesTheLibrarysEvents) {
   const char* texts[] = {
       R"({"a": 1, "b": [true, false, null], "c": {}, "d": [], "e": "x"})",
@@ -74,16 +81,46 @@ TEST(JsonEvents, ValidTextGivesTheLibrarysEvents) {
 }
 
 TEST(JsonEvents, TheBundlesDocumentGivesTheLibrarysEvents) {
-  std::ifstream f(std::string(ZL_BUNDLE) + "/document.json", std::ios::binary);
-  ASSERT_TRUE(f);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  const std::string text = ss.str();
+  const std::string text = bundleText();
+  ASSERT_FALSE(text.empty());
   Recorder fast;
   ASSERT_TRUE(readPlainJsonEvents(text, fast));
   const std::vector<std::string> library = libraryEvents(text);
   ASSERT_GT(library.size(), 10000u);
   EXPECT_EQ(fast.lines, library);
+}
+
+// Stopped at every chance and gone on with, the reader gives the same events, and it stops
+// between the entries of the top-level lists (one symbol of a document each).
+TEST(JsonEvents, AReadInPartsGivesTheSameEvents) {
+  const std::string bundle = bundleText();
+  const size_t symbols = json::parse(bundle).at("symbols").size();
+  struct Case {
+    std::string text;
+    size_t fewestPauses;
+  };
+  for (const Case& c : {Case{bundle, symbols}, Case{R"({"a": [1, {"b": [2, 3]}], "c": 4})", 4},
+                        Case{"[[1, 2], [3]]", 3}, Case{"7", 0}}) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    Recorder parts;
+    PlainJsonReader reader(c.text, parts);
+    size_t pauses = 0;
+    PlainJsonReader::State state;
+    while ((state = reader.read([] { return true; })) == PlainJsonReader::State::Paused) ++pauses;
+    ASSERT_EQ(state, PlainJsonReader::State::Done);
+    EXPECT_EQ(reader.read([] { return true; }), PlainJsonReader::State::Done);
+    EXPECT_GE(pauses, c.fewestPauses);
+    EXPECT_EQ(parts.lines, libraryEvents(c.text));
+  }
+  // A fault after some parts is still found, and the answer stays.
+  Recorder parts;
+  const std::string broken = "[[1], [2], [3,]]";
+  PlainJsonReader reader(broken, parts);
+  PlainJsonReader::State state;
+  while ((state = reader.read([] { return true; })) == PlainJsonReader::State::Paused) {
+  }
+  EXPECT_EQ(state, PlainJsonReader::State::Declined);
+  EXPECT_EQ(reader.read(), PlainJsonReader::State::Declined);
 }
 
 TEST(JsonEvents, WhatTheLibraryRefusesOrTreatsItsOwnWayIsDeclined) {

@@ -685,7 +685,8 @@ async function book() {
 async function audit() {
   // Lighthouse's audit of a first visit on its own phone profile (a slow 4G link and a CPU four
   // times slower, simulated): accessibility and the installable app are held to their marks;
-  // performance is reported, as the module's start is one long task on such a phone.
+  // performance is reported, not held: it is a score of times, which a loaded machine moves
+  // (bench/web/lighthouse.mjs measures it).
   const l = await browser.newPage();
   const result = await lighthouse(origin + '/', { output: 'json', logLevel: 'error',
     onlyCategories: ['accessibility', 'performance', 'pwa', 'best-practices'] }, undefined, l);

@@ -968,11 +968,19 @@
       state = Module._zl_start_step(verbose ? 1 : 0);
       probe.startPhases.push(Math.round(performance.now() - t0));
     }
-    probe.startMs = probe.startPhases.reduce((a, b) => a + b, 0);
     if (state !== 2) {
       bootFailed('کتاب نہیں کھل سکی۔');
       return;
     }
+    // The first frame's texts and pictures made ready in slices, at the canvas's size.
+    resize();
+    for (let more = 1; more;) {
+      await yieldToPage();
+      const t0 = performance.now();
+      more = Module._zl_prepare_first();
+      probe.startPhases.push(Math.round(performance.now() - t0));
+    }
+    probe.startMs = probe.startPhases.reduce((a, b) => a + b, 0);
     running = true;
     armBack();
     window.addEventListener('resize', resize);
