@@ -221,7 +221,21 @@
       new Response(keep).arrayBuffer().then(b => arrived.set(url, new Uint8Array(b)), () => {});
       body = use;
     }
-    return url.endsWith('.gz') ? body.pipeThrough(new DecompressionStream('gzip')) : body;
+    if (!url.endsWith('.gz')) return body;
+    return body.pipeThrough(inflateSlices()).pipeThrough(new DecompressionStream('gzip'));
+  }
+  // Inflating runs on the page's thread, a chunk in the task that hands it over: a large chunk
+  // (much of a file that came at once) goes in slices, each in a task of its own.
+  const INFLATE_SLICE = 32768;
+  function inflateSlices() {
+    return new TransformStream({
+      async transform(chunk, c) {
+        for (let at = 0; at < chunk.byteLength; at += INFLATE_SLICE) {
+          if (at) await yieldToPage();
+          c.enqueue(chunk.subarray(at, at + INFLATE_SLICE));
+        }
+      },
+    });
   }
   async function download(url, onBytes) {
     return new Uint8Array(await new Response(await fetchStream(url, onBytes)).arrayBuffer());
