@@ -26,6 +26,7 @@ add_custom_command(
           --bundle ${BUNDLE_DIR} --sources ${CMAKE_SOURCE_DIR} --work ${CMAKE_BINARY_DIR}/site-work
           --out ${WEB_SITE} ${WEB_SITE_NAMES}
   DEPENDS zelvaro_web ${WEB_PAGE_FILES} ${CMAKE_SOURCE_DIR}/platform/web/make_site.py
+          ${CMAKE_SOURCE_DIR}/platform/web/strip_comments.mjs
           ${CMAKE_SOURCE_DIR}/tools/subset_fonts.py
           ${BUNDLE_DIR}/document.json
   COMMENT "Assembling the web app in ${WEB_SITE}")

@@ -50,6 +50,17 @@ def render_icons(svg: Path, out: Path) -> None:
             sys.exit(f"error: {svg}: cannot render the icon with rsvg-convert: {e}")
 
 
+def page_script(src: Path, out: Path) -> None:
+    """The page's script without its comments and indentation (a third of its bytes, on a
+    first visit that counts them); as written where node cannot strip it."""
+    node = shutil.which("node") or shutil.which("nodejs")
+    strip = Path(__file__).with_name("strip_comments.mjs")
+    if node and subprocess.run([node, str(strip), str(src), str(out)]).returncode == 0:
+        return
+    print(f"web site: {src}: its comments could not be stripped; published as written")
+    shutil.copy2(src, out)
+
+
 def font_python() -> str:
     """A Python that has fontTools: this one, or Debian's, which python3-fonttools serves."""
     for exe in (sys.executable, "/usr/bin/python3"):
@@ -132,7 +143,10 @@ def main() -> None:
     a.out.mkdir(parents=True, exist_ok=True)
     a.work.mkdir(parents=True, exist_ok=True)
     for name in PAGE_FILES:
-        shutil.copy2(a.page / name, a.out / name)
+        if name.endswith(".js"):
+            page_script(a.page / name, a.out / name)
+        else:
+            shutil.copy2(a.page / name, a.out / name)
     shutil.copy2(a.module / MODULE_JS, a.out / MODULE_JS)
     render_icons(a.page / "icon.svg", a.out)
     wasm_name, wasm_bytes = publish(optimise_module(a.module / MODULE_WASM, a.work, a.keep_names), a.out,

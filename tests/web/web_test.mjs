@@ -289,9 +289,13 @@ async function book() {
   const t0 = Date.now();
   await s.page.goto(origin + '/');
   check(await ready(s.read), `the app starts (${Date.now() - t0} ms to the first frame)`);
-  const firstBytes = served.reduce((n, f) => n + f.bytes, 0);
-  const largest = served.slice().sort((a, b) => b.bytes - a.bytes).slice(0, 4).map(f => `${f.path} ${(f.bytes / 1e3).toFixed(0)} kB`).join(', ');
-  check(firstBytes <= 1.5e6, `at most 1.5 MB before the first frame (${(firstBytes / 1e6).toFixed(2)} MB in ${served.length} files; ${largest})`);
+  // What had arrived when the first frame was put, on the one clock of this machine: the ready
+  // flag is polled, and what the idle page fetches just after its frame is not before it.
+  const framedAt = await s.read('performance.timeOrigin + zelvaroProbe.firstFrameAt');
+  const arrived = served.filter(f => f.at <= framedAt);
+  const firstBytes = arrived.reduce((n, f) => n + f.bytes, 0);
+  const largest = arrived.slice().sort((a, b) => b.bytes - a.bytes).slice(0, 4).map(f => `${f.path} ${(f.bytes / 1e3).toFixed(0)} kB`).join(', ');
+  check(firstBytes <= 1.5e6, `at most 1.5 MB before the first frame (${(firstBytes / 1e6).toFixed(2)} MB in ${arrived.length} files; ${largest}; ${served.length - arrived.length} files after it)`);
   check(!served.some(f => f.path.startsWith('/bundle/audio/')), 'no audio fetched before the first frame');
   // When it shows is a figure of the bench (bench/web/measure.mjs); here, that it shows before the
   // first frame, counting bytes, and goes with it.
